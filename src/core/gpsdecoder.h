@@ -1,0 +1,19 @@
+#pragma once
+
+#include "observation.h"
+
+#include <vector>
+
+/// Turns the bytes of one stream into observations. A decoder is used by one thread at a time.
+///
+/// The observations do not depend on how the bytes are cut into chunks, and no input makes a decoder's memory grow.
+class GPSDecoder {
+public:
+    /// Appends what the chunk completes to `obsList` and keeps an incomplete message for the next call.
+    virtual void Decode(const char* data, int length) = 0;
+
+    virtual ~GPSDecoder() = default;
+
+    /// Completed observations, oldest first. The caller empties it.
+    std::vector<Observation> obsList;
+};

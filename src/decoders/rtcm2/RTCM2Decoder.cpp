@@ -1,0 +1,48 @@
+#include "RTCM2Decoder.h"
+
+#include "srxutils.h"
+
+void RTCM2Decoder::Decode(const char* data, int length) {
+    int refWeek = 0;
+    double refSecs = 0;
+    currentGPSWeeks(refWeek, refSecs);
+
+    buffer.append(data, length);
+    std::string_view rest = buffer;
+    while (true) {
+        packet.skipNoise(rest);
+        const std::size_t sizeBefore = rest.size();
+        packet.getPacket(rest);
+        if (rest.size() == sizeBefore)
+            break;
+        takePacket(refWeek, refSecs);
+    }
+    buffer.erase(0, buffer.size() - rest.size());
+}
+
+void RTCM2Decoder::takePacket(int refWeek, double refSecs) {
+    // An epoch that has waited in vain for its GLONASS messages still gives its GPS satellites.
+    if (obs.allGPS() && obs.isEndedBy(packet))
+        takeEpoch(refWeek, refSecs);
+    obs.extract(packet);
+    if (obs.valid())
+        takeEpoch(refWeek, refSecs);
+}
+
+void RTCM2Decoder::takeEpoch(int refWeek, double refSecs) {
+    Observation epoch;
+    obs.resolveEpoch(refWeek, refSecs, epoch.GPSWeek, epoch.GPSWeeks);
+    for (int i = 0; i < obs.satCount; ++i) {
+        if (!obs.isComplete(i))
+            continue;
+        Observation& record = obsList.emplace_back(epoch);
+        record.satSys = obs.isGlonass(i) ? 'R' : 'G';
+        record.satNum = obs.satIds[i] % rtcm2::RTCM2_Obs::glonassOffset;
+        record.C1 = obs.rangeC1[i];
+        record.P1 = obs.rangeP1[i];
+        record.P2 = obs.rangeP2[i];
+        record.L1 = obs.resolvedPhase_L1(i);
+        record.L2 = obs.resolvedPhase_L2(i);
+    }
+    obs.clear();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "RTCM2Obs.h"
+#include "gpsdecoder.h"
+
+/// Decodes the RTCM 2 observation messages 18 and 19, for GPS and GLONASS.
+///
+/// The messages give only the time within the hour; the system clock supplies the rest.
+class RTCM2Decoder : public GPSDecoder {
+public:
+    void Decode(const char* data, int length) override;
+
+private:
+    void takePacket(int refWeek, double refSecs);
+    void takeEpoch(int refWeek, double refSecs);
+
+    std::string buffer; ///< between calls, less than one message
+    rtcm2::RTCM2_Obs obs;
+    rtcm2::RTCM2packet packet;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "gpsdecoder.h"
+#include "outputfile.h"
+
+#include <QDate>
+
+/// Decodes nothing: stores a stream's bytes unchanged, in one file per local day in the RINEX directory.
+class srxZeroDecoder : public GPSDecoder {
+public:
+    /// Opens the day's file at once.
+    srxZeroDecoder(const QString& staID, Reporter report);
+
+    void Decode(const char* data, int length) override;
+
+private:
+    void reopen();
+
+    QString fileName; ///< without the date
+    OutputFile out;
+    QDate fileDate;
+};
