@@ -13,11 +13,7 @@ using testing::ElementsAre;
 
 namespace {
 
-class Files : public ScratchTest {
-protected:
-    QByteArrayList log;
-    Reporter report = [this](const QByteArray& text) { log << text; };
-};
+using Files = ScratchTest;
 
 TEST_F(Files, AFileThatCannotBeOpenedIsReportedOnceAndTriedAgain) {
     OutputFile file(report);

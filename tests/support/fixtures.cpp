@@ -1,10 +1,12 @@
 #include "fixtures.h"
 
 #include "settings.h"
+#include "timing.h"
 #include "wallclock.h"
 
 #include <QDir>
 #include <QSettings>
+#include <QtCore/qtestsupport_core.h>
 
 #include <ctime>
 
@@ -34,7 +36,12 @@ ScopedVariable::~ScopedVariable() {
     tzset();
 }
 
+bool eventually(const std::function<bool()>& holds) {
+    return QTest::qWaitFor(holds, 60'000);
+}
+
 ScratchTest::ScratchTest() {
+    timing = {.streamTimeOut = never, .downloadTimeOut = never, .reconnectUnit = 1, .startPause = 0};
     for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, scope, path("config"));
     settings::nameStore();
@@ -88,6 +95,12 @@ std::string summary(const std::vector<Observation>& observations) {
     for (const Observation& obs : observations)
         items << QString::asprintf("%c%02d@%.10g", obs.satSys, obs.satNum, obs.GPSWeeks);
     return items.join(' ').toStdString();
+}
+
+QString entryFor(const sim::LoopbackCaster& caster, const QString& mountpoint, const QString& format,
+                 const QString& account, const QString& position) {
+    return "//" + account + QString::fromStdString(caster.authority()) + '/' + mountpoint + ' ' + format + ' ' +
+           position;
 }
 
 void PrintTo(const QString& text, std::ostream* out) {

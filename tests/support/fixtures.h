@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gpsdecoder.h"
-#include "station.h"
+#include "loopback.h"
+#include "reporter.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -37,10 +39,20 @@ private:
     std::optional<QByteArray> previous;
 };
 
-/// Gives a test a folder of its own, with an empty settings store in it.
+/// Processes events until `holds` does. Returns false when that has not happened after a generous time.
+[[nodiscard]] bool eventually(const std::function<bool()>& holds);
+
+/// Gives a test a folder of its own with an empty settings store in it, and an engine that does not pause for long.
 class ScratchTest : public testing::Test {
 protected:
     ScratchTest();
+
+    /// A time-out that no test lives to see.
+    static constexpr int never = 3600'000;
+
+    /// Collects the texts that are given to `report`.
+    QByteArrayList log;
+    Reporter report = [this](const QByteArray& text) { log << text; };
 
     QString path(const QString& name = {}) const { return folder.path() + '/' + name; }
 
@@ -63,6 +75,10 @@ std::vector<sim::Record> toRecords(const std::vector<Observation>& observations)
 
 /// Such as "G05@100.2 R12@100.2", with the second of week.
 std::string summary(const std::vector<Observation>& observations);
+
+/// A stream entry for a mountpoint of the caster. `account` ends with its "@".
+QString entryFor(const sim::LoopbackCaster& caster, const QString& mountpoint, const QString& format = "RTCM_3",
+                 const QString& account = {}, const QString& position = "50.09 8.66 no");
 
 void PrintTo(const QString& text, std::ostream* out);
 void PrintTo(const QByteArray& text, std::ostream* out);

@@ -129,9 +129,6 @@ Record expectedRecord(Format format, const Signal& s, std::int64_t gpsMs) {
             .S2 = rtcm2 ? 0 : s.snr2};
 }
 
-constexpr double Record::*measurements[] = {&Record::C1, &Record::C2, &Record::P1, &Record::P2,
-                                            &Record::L1, &Record::L2, &Record::S1, &Record::S2};
-
 } // namespace
 
 std::string formatName(Format format) {

@@ -21,6 +21,10 @@ struct Record {
     bool operator==(const Record& other) const;
 };
 
+/// In the order of all three outputs.
+inline constexpr double Record::*measurements[] = {&Record::C1, &Record::C2, &Record::P1, &Record::P2,
+                                                   &Record::L1, &Record::L2, &Record::S1, &Record::S2};
+
 std::ostream& operator<<(std::ostream& out, const Record& record);
 
 inline constexpr int leapSeconds = 18;
