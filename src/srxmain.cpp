@@ -2,6 +2,7 @@
 #include "srxapp.h"
 #include "srxcaster.h"
 #include "srxgetthread.h"
+#include "srxwindow.h"
 #include "streamentry.h"
 
 #include <QSettings>
@@ -53,6 +54,13 @@ int runHeadless(srxApp& app) {
     return srxApp::exec();
 }
 
+int runWithWindow() {
+    applyAppearance();
+    srxWindow window;
+    window.show();
+    return srxApp::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,5 +73,5 @@ int main(int argc, char** argv) {
     const QSettings keepsTheStoreParsed;
     settings::prepareStore();
 
-    return runHeadless(app);
+    return gui ? runWithWindow() : runHeadless(app);
 }
