@@ -55,6 +55,7 @@ srxWindow::~srxWindow() = default;
 void srxWindow::createActions() {
     const auto action = [this](const QString& text, auto slot) {
         auto* result = new QAction(text, this);
+        result->setIconText(text); // so that the mnemonic works in the tool bar too
         connect(result, &QAction::triggered, this, slot);
         return result;
     };

@@ -92,10 +92,10 @@ TEST(Rtcm2Word, IsReadFromABuffer) {
 
 TEST(Rtcm2Station, PositionAndAntennaAreExtracted) {
     RTCM2_03 position;
-    position.extract(packetOf(3, sim::Bits().put(32, -238659278).put(32, 1).put(32, 441341998).bytes()));
+    position.extract(packetOf(3, sim::Bits().put(32, -123456789).put(32, 1).put(32, 498765432).bytes()));
     EXPECT_TRUE(position.validMsg);
     EXPECT_THAT((std::vector{position.x, position.y, position.z}),
-                testing::Pointwise(testing::DoubleEq(), {-2386592.78, 0.01, 4413419.98}));
+                testing::Pointwise(testing::DoubleEq(), {-1234567.89, 0.01, 4987654.32}));
     EXPECT_NE(thrownBy([&] { position.extract(packetOf(3, "short")); }), "nothing");
     EXPECT_FALSE(position.validMsg);
 
@@ -106,11 +106,11 @@ TEST(Rtcm2Station, PositionAndAntennaAreExtracted) {
 
     RTCM2_24 point;
     sim::Bits bits;
-    bits.put(38, -23865927801).put(2, 0).put(38, -1).put(2, 0).put(38, 44134199863).put(2, 0b11).put(18, 15001);
+    bits.put(38, -12345678901).put(2, 0).put(38, -1).put(2, 0).put(38, 49876543263).put(2, 0b11).put(18, 15001);
     point.extract(packetOf(24, bits.bytes()));
     EXPECT_TRUE(point.isGlonass);
     EXPECT_THAT((std::vector{point.x, point.y, point.z, point.antennaHeight.value()}),
-                testing::Pointwise(testing::DoubleEq(), {-2386592.7801, -0.0001, 4413419.9863, 1.5001}));
+                testing::Pointwise(testing::DoubleEq(), {-1234567.8901, -0.0001, 4987654.3263, 1.5001}));
 }
 
 TEST(Rtcm2Epoch, IsPlacedInTheNearestHour) {

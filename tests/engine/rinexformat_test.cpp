@@ -27,9 +27,9 @@ TEST(RinexEpoch, KeepsItsColumnsWhateverTheValues) {
     const Observation usual{.satNum = 5,
                             .GPSWeek = 1418,
                             .GPSWeeks = 382025.2,
-                            .C1 = 20213931.1256,
-                            .P2 = 20213930.686,
-                            .L1 = 106224925.381,
+                            .C1 = 22003486.1256,
+                            .P2 = 22003489.074,
+                            .L1 = 115629057.377,
                             .L2 = -0.25,
                             .S1 = 50,
                             .S2 = 42.25,
@@ -45,7 +45,7 @@ TEST(RinexEpoch, KeepsItsColumnsWhateverTheValues) {
                           .SNR2 = 10};
     EXPECT_EQ(rinex::formatEpoch(std::vector{usual, odd}),
               " 07 03 15 10 07  5.2000000  0  2G 5R12\n"
-              "  20213931.126           0.000           0.000    20213930.686   106224925.381 8\n"
+              "  22003486.126           0.000           0.000    22003489.074   115629057.377 8\n"
               "        -0.250 0        50.000          42.250\n"
               "9999999999.999           0.000  -999999999.999           0.000           0.000 9\n"
               "         0.000 9         0.000           0.000\n");
