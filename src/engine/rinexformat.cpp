@@ -1,5 +1,6 @@
 #include "rinexformat.h"
 
+#include "fixedpoint.h"
 #include "srxutils.h"
 #include "wallclock.h"
 
@@ -61,7 +62,7 @@ QByteArray ownOr(const QByteArrayList& lines, const char* label, const QByteArra
 /// 14 columns with 3 decimals. A value that does not fit is written as missing.
 void appendValue(std::string& text, double value) {
     const bool fits = value > -999999999.9995 && value < 9999999999.9995;
-    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:14.3f}"), fits ? value : 0.0);
+    appendFixed14_3(text, fits ? value : 0.0);
 }
 
 char strengthDigit(int snr) {

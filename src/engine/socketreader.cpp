@@ -21,12 +21,7 @@ QByteArray SocketReader::readLine() {
     // Keeping a line takes memory however short it is, so a flood of empty ones must not get far.
     constexpr qsizetype leastCostOfLine = 16;
     textLeft -= std::max(length, leastCostOfLine);
-    if (textLeft < 0)
-        return {};
-
-    QByteArray line = unread.first(length);
-    unread.remove(0, length);
-    return line;
+    return textLeft < 0 ? QByteArray() : take(length);
 }
 
 QByteArray SocketReader::unfinishedLine() const {
@@ -42,10 +37,22 @@ bool SocketReader::skipHeaderBlock() {
 }
 
 QByteArray SocketReader::readBytes() {
-    if (!unread.isEmpty())
+    // Whatever handles the bytes grows to the size of the largest piece. After a backlog that would add up to a
+    // megabyte for every stream.
+    constexpr qsizetype largestPiece = 4 << 10;
+    if (unread.isEmpty()) {
+        waiter.until([this] { return socket->bytesAvailable() > 0 || !isConnected(); }, timeOut);
+        unread = socket->readAll();
+    }
+    return take(std::min(unread.size(), largestPiece));
+}
+
+QByteArray SocketReader::take(qsizetype count) {
+    if (count == unread.size())
         return std::exchange(unread, {});
-    waiter.until([this] { return socket->bytesAvailable() > 0 || !isConnected(); }, timeOut);
-    return socket->readAll();
+    QByteArray piece = unread.first(count);
+    unread.remove(0, count);
+    return piece;
 }
 
 bool startsProxyBlock(const QByteArray& line, const char* casterStatus) {

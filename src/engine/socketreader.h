@@ -24,13 +24,15 @@ public:
     /// Reads through the empty line that ends a block of HTTP header lines. Returns false when it does not come.
     bool skipHeaderBlock();
 
-    /// Everything that has arrived and was not read yet, also after the connection has closed. Waits if there is
-    /// nothing; empty when nothing comes.
+    /// The next bytes that have arrived, also after the connection has closed. Waits if there are none; empty when none
+    /// come.
     QByteArray readBytes();
 
     bool isConnected() const { return socket->state() == QAbstractSocket::ConnectedState; }
 
 private:
+    QByteArray take(qsizetype count);
+
     std::unique_ptr<QTcpSocket> socket;
     Waiter waiter;
     int timeOut;

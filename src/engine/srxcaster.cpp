@@ -61,30 +61,45 @@ srxGetThread& srxCaster::addGetThread(std::unique_ptr<srxGetThread> thread) {
     // Starting hundreds of streams keeps the event loop away for a minute, while the first ones already deliver.
     emptyInbox();
 
-    connect(thread.get(), &srxGetThread::newObs, this, &srxCaster::putInInbox, Qt::DirectConnection);
+    connectToInbox(*thread);
     connect(thread.get(), &srxGetThread::error, this, &srxCaster::slotGetThreadError);
     staIDs += thread->staID();
     return *threads.emplace_back(std::move(thread));
 }
 
-/// Runs in the stream's thread.
-void srxCaster::putInInbox(const QByteArray& staID, bool firstObs, const Observation& obs) {
+/// Both connections run in the stream's thread.
+void srxCaster::connectToInbox(const srxGetThread& thread) {
+    const auto gathered = std::make_shared<decltype(Batch::observations)>();
+    const auto gather = [gathered](const QByteArray&, bool firstObs, const Observation& obs) {
+        gathered->emplace_back(firstObs, obs);
+    };
+    const auto deliver = [this, gathered, staID = thread.staID()] {
+        if (!gathered->empty())
+            putInInbox({staID, *gathered});
+        gathered->clear();
+    };
+    // Qt locks the context of a connection for every call, so the streams must not share one.
+    connect(&thread, &srxGetThread::newObs, &thread, gather, Qt::DirectConnection);
+    connect(&thread, &srxGetThread::readFinished, &thread, deliver, Qt::DirectConnection);
+}
+
+void srxCaster::putInInbox(Batch batch) {
     std::unique_lock lock(mutex);
     const bool wasEmpty = inbox.empty();
-    inbox.push_back({staID, firstObs, obs});
+    inbox.push_back(std::move(batch));
     lock.unlock();
     if (wasEmpty)
         QMetaObject::invokeMethod(this, &srxCaster::emptyInbox, Qt::QueuedConnection);
 }
 
 void srxCaster::emptyInbox() {
-    std::vector<Arrival> arrivals;
-    {
-        const std::scoped_lock lock(mutex);
-        arrivals.swap(inbox);
+    std::unique_lock lock(mutex);
+    const std::vector<Batch> batches = std::exchange(inbox, {});
+    lock.unlock();
+    for (const Batch& batch : batches) {
+        for (const auto& [firstObs, obs] : batch.observations)
+            newObs(batch.staID, firstObs, obs);
     }
-    for (const Arrival& arrival : arrivals)
-        newObs(arrival.staID, arrival.firstObs, arrival.obs);
 }
 
 void srxCaster::newObs(const QByteArray& staID, bool firstObs, const Observation& obs) {

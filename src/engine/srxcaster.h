@@ -47,14 +47,15 @@ private slots:
     void slotGetThreadError(const QByteArray& staID);
 
 private:
-    struct Arrival {
+    /// What a stream has accepted of one read.
+    struct Batch {
         QByteArray staID;
-        bool firstObs;
-        Observation obs;
+        std::vector<std::pair<bool, Observation>> observations; ///< each with its `firstObs`
     };
 
     void listen(int port);
-    void putInInbox(const QByteArray& staID, bool firstObs, const Observation& obs);
+    void connectToInbox(const srxGetThread& thread);
+    void putInInbox(Batch batch);
     void emptyInbox();
     void dumpEpochs(std::int64_t lastSecond);
     void sendToClients(const std::string& bytes);
@@ -69,10 +70,10 @@ private:
     std::map<std::int64_t, std::vector<Observation>> epochs; ///< by second since the GPS epoch, in order of arrival
     std::optional<std::int64_t> lastDumpSec;
 
-    // Observations cross from the stream threads in batches: a queued signal for each would cost more than all the
-    // rest of its way.
+    // Observations cross from the stream threads in batches: a queued signal, or even a lock, for each would cost more
+    // than all the rest of its way.
     std::mutex mutex;
-    std::vector<Arrival> inbox;
+    std::vector<Batch> inbox;
 
     QByteArrayList staIDs;
     std::vector<std::unique_ptr<srxGetThread>> threads;

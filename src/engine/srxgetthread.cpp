@@ -179,6 +179,7 @@ void srxGetThread::takeObservations() {
         emit newObs(stationID, &obs == &decoder->obsList.front(), obs);
     }
     decoder->obsList.clear();
+    emit readFinished();
 }
 
 Reporter srxGetThread::stationReporter() {

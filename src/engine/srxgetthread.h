@@ -49,6 +49,9 @@ signals:
     /// `firstObs` marks the first observation of one read from the socket.
     void newObs(const QByteArray& staID, bool firstObs, const Observation& obs);
 
+    /// All observations of one read have been emitted.
+    void readFinished();
+
     /// The thread has given up, which it does only at its first attempt.
     void error(const QByteArray& staID);
 

@@ -1,5 +1,7 @@
 #include "syncformat.h"
 
+#include "fixedpoint.h"
+
 #include <fmt/compile.h>
 
 namespace syncformat {
@@ -12,7 +14,7 @@ void appendLine(std::string& text, const Observation& obs) {
     fmt::format_to(std::back_inserter(text), FMT_COMPILE(" {}{:02} {:4} {:14.7f}"), obs.satSys, obs.satNum, obs.GPSWeek,
                    obs.GPSWeeks);
     for (const double value : {obs.C1, obs.C2, obs.P1, obs.P2, obs.L1, obs.L2, obs.S1, obs.S2})
-        fmt::format_to(std::back_inserter(text), FMT_COMPILE(" {:14.3f}"), value);
+        appendFixed14_3(text += ' ', value);
     fmt::format_to(std::back_inserter(text), FMT_COMPILE(" {} {}\n"), obs.SNR1, obs.SNR2);
 }
 
