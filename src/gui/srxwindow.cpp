@@ -1,5 +1,6 @@
 #include "srxwindow.h"
 
+#include "logpane.h"
 #include "metrics.h"
 #include "settings.h"
 #include "srxapp.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -30,7 +30,6 @@
 namespace {
 
 constexpr char logo[] = ":ntrip-logo.png";
-constexpr int logPaneCharacters = 10000;
 
 } // namespace
 
@@ -124,7 +123,7 @@ void srxWindow::createFields() {
     intervalBox->addItems({"1 min", "2 min", "5 min", "10 min", "15 min", "30 min", "1 hour", "1 day"});
     intervalBox->setCurrentText(settings::text(settings::rnxIntr));
 
-    logPane = finish(new QTextBrowser, whatsthis::logPane);
+    logPane = finish(new LogPane, whatsthis::logPane);
 }
 
 void srxWindow::createTable() {
@@ -263,9 +262,7 @@ void srxWindow::log(const QByteArray& msg) {
 }
 
 void srxWindow::slotMessage(const QByteArray& msg) {
-    const QString text = logPane->toPlainText() + '\n' + stampedMessage(msg);
-    logPane->setPlainText(text.right(logPaneCharacters));
-    logPane->moveCursor(QTextCursor::End);
+    logPane->addEntry(stampedMessage(msg));
 }
 
 void srxWindow::closeEvent(QCloseEvent* event) {

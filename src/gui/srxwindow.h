@@ -4,11 +4,11 @@
 
 #include <memory>
 
+class LogPane;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
-class QTextBrowser;
 class StreamTable;
 class srxCaster;
 
@@ -70,7 +70,7 @@ private:
     QCheckBox* appendBox = nullptr;
     QSpinBox* waitBox = nullptr;
     StreamTable* streamTable = nullptr;
-    QTextBrowser* logPane = nullptr;
+    LogPane* logPane = nullptr;
 
     std::unique_ptr<srxCaster> caster; ///< null while idle
 };

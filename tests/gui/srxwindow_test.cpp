@@ -33,6 +33,10 @@ protected:
         return eventually([&] { return streams()->item(row, 6)->text() == text; });
     }
 
+    void expectPane(const QString& text) const {
+        EXPECT_TRUE(eventually([&] { return paneText() == text; })) << paneText().toStdString();
+    }
+
     const ScopedVariable zone{"TZ", "XXX-2"};
     const FrozenClock clock{"2024-03-15T10:00:00"};
     const QString stamp = "\n24-03-15 12:00:00 ";
@@ -75,7 +79,7 @@ TEST_F(Window, TakesANewUserFromTheSourceTableToRinexFiles) {
         ASSERT_TRUE(counterReads(0, count));
         EXPECT_EQ(sim::readRinex(read("ABCD075K00.24O")), station.records(clock.gpsMs(), 2));
         expectedLog += banner + stamp + "Get Data: ABCD0 in RTCM 3.0 format";
-        EXPECT_EQ(paneText(), expectedLog);
+        expectPane(expectedLog);
 
         stop(QMessageBox::No);
         EXPECT_TRUE(sim::Socket::connectTo(port.port()).isOpen());
@@ -205,11 +209,10 @@ TEST_F(Window, IsIdleAgainWhenAllStreamsHaveGivenUp) {
     for (int run = 1; run <= 2; ++run) {
         action("Sta&rt")->trigger();
         ASSERT_TRUE(eventually([&] { return enabledActions() == "Add Start"; }));
-        EXPECT_EQ(paneText(),
-                  (banner + stamp + "A0: Caster Response: <b>Unauthorized</b>\n" +
-                   "          Adjust User-ID and Password Register, see\n          " + stamp + "Mountpoint size 0" +
-                   stamp + "srxCaster:: last get thread terminated" + stamp + "All Get Threads Terminated")
-                      .repeated(run));
+        expectPane((banner + stamp + "A0: Caster Response: <b>Unauthorized</b>\n" +
+                    "          Adjust User-ID and Password Register, see\n          " + stamp + "Mountpoint size 0" +
+                    stamp + "srxCaster:: last get thread terminated" + stamp + "All Get Threads Terminated")
+                       .repeated(run));
     }
 }
 
@@ -256,7 +259,7 @@ TEST_F(Window, ThePaneKeepsTheNewestTextInView) {
         window->slotMessage(text + '\0' + "not shown");
         all += stamp + QString::fromLatin1(text);
     }
-    EXPECT_TRUE(eventually([&] { return paneText() == all.right(10000); }));
+    expectPane(all.right(10000));
     const QScrollBar* bar = window->findChild<QTextBrowser*>()->verticalScrollBar();
     EXPECT_TRUE(eventually([&] { return bar->maximum() > 0 && bar->maximum() - bar->value() < 10; }));
 }
