@@ -52,11 +52,16 @@ void placeOnce(QByteArrayList& lines, const char* label, const QByteArrayList& r
     lines = lines.first(place) + replacement + lines.sliced(place);
 }
 
-/// The skeleton's own line if it has the label in its columns, else `standard`.
+/// The skeleton's own line if it has the label in its columns and no other that a reader looks for, else `standard`.
 QByteArray ownOr(const QByteArrayList& lines, const char* label, const QByteArray& standard) {
-    const auto own =
-        std::ranges::find_if(lines, [&](const QByteArray& line) { return line.indexOf(label) == labelColumn; });
-    return own != lines.end() ? *own : standard;
+    for (const QByteArray& line : lines) {
+        qsizetype labels = 0;
+        for (const char* known : {versionLabel, programLabel, typesLabel, firstObsLabel, endLabel})
+            labels += line.count(known);
+        if (labels == 1 && line.indexOf(label) == labelColumn)
+            return line;
+    }
+    return standard;
 }
 
 /// 14 columns with 3 decimals. A value that does not fit is written as missing.

@@ -143,6 +143,8 @@ void srxGetThread::tryReconnect(const QByteArray& reason) {
     log(stationID + reason);
     if (rnx)
         rnx->setReconnectFlag(true);
+    if (decoder)
+        decoder->connectionLost();
     for (int nextSleep = 1;; nextSleep = longerPause(nextSleep)) {
         socket.reset();
         if (!Waiter(stopSource.get_token()).pause(nextSleep * timing.reconnectUnit) || initRun() == Attempt::Succeeded)

@@ -75,6 +75,16 @@ TEST(Rtcm2Packet, IsReadFromAStreamAndNotMisledByTextAfterAWordLikeAHeader) {
     EXPECT_FALSE(packet.valid());
 }
 
+TEST(Rtcm2Packet, IsFoundWithoutTheWordBeforeIt) {
+    Rtcm2Encoder encoder;
+    for (int zCount = 0; zCount < 32; ++zCount) { // enough for each ending of the previous word
+        std::string buffer = encoder.message(1, zCount, "abc");
+        RTCM2packet packet;
+        packet.getPacket(buffer);
+        EXPECT_TRUE(packet.valid()) << zCount;
+    }
+}
+
 TEST(Rtcm2Word, IsReadFromABuffer) {
     std::string buffer = Rtcm2Encoder().message(1, 0x1ABC, "") + "@@@@";
     ThirtyBitWord word;

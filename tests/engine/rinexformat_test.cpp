@@ -102,6 +102,8 @@ TEST_F(RinexHeader, HasEachGeneratedRecordOnceWhateverTheSkeletonHolds) {
         {{ownVersion, "a", "TIME OF FIRST OBS", "b", "x PGM / RUN BY / DATE", "# / TYPES OF OBSERV", "c\r", ownEnd},
          ownVersion.toStdString() + "\na\n" + firstObs + "b\n" + program + types + "c\r\n" + ownEnd.toStdString() +
              '\n'},
+        {{QByteArray("END OF HEADER").leftJustified(60) + "RINEX VERSION / TYPE"},
+         version + program + types + firstObs + end},
         {{"", "only this"}, version + program + "only this\n" + types + firstObs + end},
         {{"# / TYPES OF OBSERV", "# / TYPES OF OBSERV", "a", "PGM / RUN BY / DATE", "PGM / RUN BY / DATE",
           "END OF HEADER"},

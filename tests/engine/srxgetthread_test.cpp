@@ -132,6 +132,22 @@ TEST_F(StreamThread, LosesNoByteAroundTheResponseLineOrAReconnection) {
     EXPECT_EQ(bytes, 400 * 20 * 120);
 }
 
+TEST_F(StreamThread, DoesNotCompleteAnUnprotectedMessageWithTheBytesOfANewConnection) {
+    for (const sim::Format format : {sim::Format::Rtcm2, sim::Format::Rtigs}) {
+        // Each connection breaks off ten bytes, or two RTCM 2 words, before the end of its second epoch.
+        std::vector<sim::Handler> connections;
+        for (int i = 0; i < 20; ++i) {
+            const std::string bytes = sim::Station(format).epochs(clock.gpsMs() + 2000 * i, 2);
+            connections.push_back(sim::sendAndClose(icy + bytes.substr(0, bytes.size() - 10)));
+        }
+        connections.push_back(sim::sendAndHold(icy));
+        observations.clear();
+        start(sim::inTurn(connections), sim::formatName(format).c_str());
+        finish(1 + 20);
+        EXPECT_EQ(toRecords(observations), sim::Station(format).records(clock.gpsMs(), 20, 2000));
+    }
+}
+
 TEST_F(StreamThread, RejectsEpochsFarFromTheClockAndSamplesOnlyRinex) {
     settings::store({{settings::rnxPath, path()}, {settings::rnxSampl, 5}});
     std::string data = icy;

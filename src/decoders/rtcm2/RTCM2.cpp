@@ -82,7 +82,19 @@ bool ThirtyBitWord::isHeader() const {
 bool ThirtyBitWord::endsHeader(char byte, std::size_t count) {
     append(byte);
     // Text between two messages shifts nothing in, and must not make the last word of the first pass for a header.
-    return count >= bytesPerWord && (byte & dataMarker) && isHeader();
+    if (count < bytesPerWord || !(byte & dataMarker))
+        return false;
+
+    // After noise, a parity error or a reconnection, the two bits above the word are not the ones that the sender
+    // meant. A word has good parity with one pair only, so trying all four takes no good word for another.
+    const std::uint32_t received = wordBits;
+    for (const std::uint32_t change : {0U, previousD29, previousD30, previousD29 | previousD30}) {
+        wordBits = received ^ change;
+        if (isHeader())
+            return true;
+    }
+    wordBits = received;
+    return false;
 }
 
 void ThirtyBitWord::get(std::string_view& buffer) {

@@ -9,6 +9,7 @@
 class RTCM2Decoder : public GPSDecoder {
 public:
     void Decode(const char* data, int length) override;
+    void connectionLost() override { buffer.clear(); }
 
 private:
     void takePacket(int refWeek, double refSecs);

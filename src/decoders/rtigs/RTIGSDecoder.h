@@ -11,6 +11,7 @@
 class RTIGSDecoder : public GPSDecoder {
 public:
     void Decode(const char* data, int length) override;
+    void connectionLost() override { buffer.clear(); }
 
 private:
     void takeRecord(CGPS_Transform::Bytes record);
