@@ -4,8 +4,6 @@
 #include "readers.h"
 #include "settings.h"
 
-#include <sys/resource.h>
-
 using sim::Format;
 using sim::icy;
 using testing::HasSubstr;
@@ -170,12 +168,8 @@ TEST_F(Headless, SaysWhereTheSettingsAreWhenThereIsNothingToDo) {
 }
 
 TEST_F(Headless, RaisesItsLimitOnOpenFiles) {
-    program.setChildProcessModifier([] {
-        const rlimit low{64, 512};
-        setrlimit(RLIMIT_NOFILE, &low);
-    });
     offerStream("none");
-    start({entry()});
+    start({entry()}, {"prlimit", "--nofile=64:512"});
     ASSERT_TRUE(logged(banner));
     QFile limits(QString("/proc/%1/limits").arg(program.processId()));
     ASSERT_TRUE(limits.open(QFile::ReadOnly));
@@ -186,9 +180,8 @@ TEST_F(Headless, WorksThroughAnHttpProxy) {
     const auto port = sim::Socket::reservePort();
     write("proxy.conf", "Listen 127.0.0.1\nPort " + std::to_string(port.port()) + "\nTimeout 600\nLogLevel Critical\n");
     Child proxy;
-    proxy.start("tinyproxy", {"-d", "-c", path("proxy.conf")});
-    ASSERT_TRUE(proxy.waitForStarted()) << "tinyproxy is not installed";
-    ASSERT_TRUE(eventually([&] { return sim::Socket::connectTo(port.port()).isOpen(); }));
+    proxy.launch({"tinyproxy", "-d", "-c", path("proxy.conf")});
+    ASSERT_TRUE(eventually([&] { return sim::Socket::connectTo(port.port()).isOpen(); })) << proxy.readAll().data();
 
     settings::store({{settings::proxyHost, "localhost"}, {settings::proxyPort, port.port()}});
     offerStream("http://" + caster.authority(), icy + "\r\n"); // the proxy waits for the end of a header block

@@ -5,17 +5,14 @@
 
 #include <QRegularExpression>
 
-#include <csignal>
-
-#include <sys/prctl.h>
-
-Child::Child() {
-    setProcessChannelMode(MergedChannels);
-    setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
 Child::~Child() {
     stop();
+}
+
+void Child::launch(const QStringList& command) {
+    setProcessChannelMode(MergedChannels);
+    start("setpriv", QStringList{"--pdeathsig", "KILL"} + command);
+    EXPECT_TRUE(waitForStarted());
 }
 
 void Child::stop() {
@@ -40,10 +37,9 @@ void ProgramTest::TearDown() {
     EXPECT_EQ(program.readAll(), "");
 }
 
-void ProgramTest::start(const QStringList& mountPoints) {
+void ProgramTest::start(const QStringList& mountPoints, const QStringList& launcher) {
     settings::store({{settings::mountPoints, mountPoints}});
-    program.start(SRX_PROGRAM, {"ignored", "-nw"});
-    ASSERT_TRUE(program.waitForStarted());
+    program.launch(launcher + QStringList{SRX_PROGRAM, "ignored", "-nw"});
 }
 
 int ProgramTest::exitCode() {

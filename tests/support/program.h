@@ -7,9 +7,9 @@
 /// A child process that does not outlive the test, not even a crashed one.
 class Child : public QProcess {
 public:
-    Child();
     ~Child() override;
 
+    void launch(const QStringList& command);
     void stop();
 };
 
@@ -22,7 +22,7 @@ protected:
     /// Expects that the program has printed nothing which the test has not taken.
     void TearDown() override;
 
-    void start(const QStringList& mountPoints);
+    void start(const QStringList& mountPoints, const QStringList& launcher = {});
     int exitCode();
 
     /// The entries of the log file without their time stamps, each ended by "|".
