@@ -87,11 +87,9 @@ protected:
     };
 
     Usage usage() const {
-        const QString process = QString("/proc/%1/").arg(program.processId());
-        QFile status(process + "status");
-        status.open(QFile::ReadOnly);
-        return {QRegularExpression(R"(VmRSS:\s*(\d+))").match(status.readAll()).captured(1).toInt(),
-                static_cast<int>(QDir(process + "fd").entryList(QDir::System | QDir::Files).size())};
+        const QDir descriptors(QString("/proc/%1/fd").arg(program.processId()));
+        return {QRegularExpression(R"(VmRSS:\s*(\d+))").match(procFile("status")).captured(1).toInt(),
+                static_cast<int>(descriptors.entryList(QDir::System | QDir::Files).size())};
     }
 
     /// Clients that come, read, talk and go, and all the while one that never reads.

@@ -171,9 +171,16 @@ TEST_F(Headless, RaisesItsLimitOnOpenFiles) {
     offerStream("none");
     start({entry()}, {"prlimit", "--nofile=64:512"});
     ASSERT_TRUE(logged(banner));
-    QFile limits(QString("/proc/%1/limits").arg(program.processId()));
-    ASSERT_TRUE(limits.open(QFile::ReadOnly));
-    EXPECT_THAT(limits.readAll().toStdString(), testing::ContainsRegex("Max open files +512 +512 "));
+    EXPECT_THAT(procFile("limits").toStdString(), testing::ContainsRegex("Max open files +512 +512 "));
+}
+
+TEST_F(Headless, IsChosenOnlyByTheExactArgument) {
+    QFile::remove(settings::fileName());
+    program.launch({"env", "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + path(), executable, "-NW", "-nwx"});
+    EXPECT_TRUE(eventually([] { return settings::text(settings::rnxIntr) == "15 min"; }));
+    EXPECT_TRUE(procFile("maps").contains("offscreen"));
+    program.stop();
+    program.readAll(); // that platform's remarks
 }
 
 TEST_F(Headless, WorksThroughAnHttpProxy) {

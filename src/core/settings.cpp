@@ -15,7 +15,7 @@ namespace {
 /// never readable by others, not even for a moment.
 void makePrivate(const QString& name) {
     QFile file(name);
-    if (file.exists()) {
+    if (QFileInfo(name).isFile()) {
         file.setPermissions(file.permissions() & (QFile::ReadOwner | QFile::WriteOwner));
     } else {
         QDir().mkpath(QFileInfo(name).path());

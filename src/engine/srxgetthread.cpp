@@ -30,13 +30,12 @@ bool isNearClock(const Observation& obs) {
            tolerance;
 }
 
-/// The random part keeps the streams of a caster that comes back from calling all at once.
+} // namespace
+
 int longerPause(int pause) {
     constexpr int longest = 256, mostAdded = 5;
     return std::min(2 * pause, longest) + QRandomGenerator::global()->bounded(mostAdded + 1);
 }
-
-} // namespace
 
 srxGetThread::srxGetThread(const QUrl& mountPoint, const QByteArray& format, const QByteArray& latitude,
                            const QByteArray& longitude, const QByteArray& nmea, int iMount)

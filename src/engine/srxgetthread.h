@@ -15,6 +15,10 @@ class SocketReader;
 class srxRinex;
 struct StreamEntry;
 
+/// The pause, in seconds, after one more failed attempt. Its random part keeps the streams of a caster that comes back
+/// from calling all at once.
+int longerPause(int pause);
+
 /// Pulls one stream: connects, decodes, checks each observation's time against the clock, writes the RINEX files, and
 /// reconnects for as long as it takes.
 ///

@@ -11,6 +11,7 @@
 #include <netdb.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using sim::icy;
@@ -108,6 +109,15 @@ TEST_F(StreamThread, RetriesAfterEveryBadAnswerButAFirstUnauthorized) {
                                        "ABCD0: Caster Response: HTTP/1.0 401 Unauthorized\r\n"
                                        "          Adjust User-ID and Password Register, see\n          ",
                                        "ABCD0: Wrong Caster Response:\nHTTP/1.0 200 OK\r\n", gotData));
+}
+
+TEST(Reconnection, PausesDoubleUpToALimitAndAreSpread) {
+    for (const auto& [pause, least] : {std::pair{1, 2}, {100, 200}, {261, 256}}) {
+        std::set<int> extras;
+        for (int i = 0; i < 1000; ++i)
+            extras.insert(longerPause(pause) - least);
+        EXPECT_THAT(extras, ElementsAre(0, 1, 2, 3, 4, 5)) << pause;
+    }
 }
 
 TEST_F(StreamThread, ASilentCasterTimesOut) {

@@ -20,6 +20,8 @@ void Child::stop() {
     waitForFinished();
 }
 
+const QString ProgramTest::executable = SRX_PROGRAM;
+
 ProgramTest::ProgramTest() {
     settings::store({{settings::logFile, "log"},
                      {settings::rnxPath, "${SCRATCH}"},
@@ -39,7 +41,7 @@ void ProgramTest::TearDown() {
 
 void ProgramTest::start(const QStringList& mountPoints, const QStringList& launcher) {
     settings::store({{settings::mountPoints, mountPoints}});
-    program.launch(launcher + QStringList{SRX_PROGRAM, "ignored", "-nw"});
+    program.launch(launcher + QStringList{executable, "ignored", "-nw"});
 }
 
 int ProgramTest::exitCode() {
@@ -61,6 +63,11 @@ std::vector<sim::Record> ProgramTest::rinex(const QString& station) const {
     for (const QString& name : files(station + "*.??O"))
         std::ranges::move(sim::readRinex(read(name)), std::back_inserter(records));
     return records;
+}
+
+QString ProgramTest::procFile(const QString& name) const {
+    QFile file(QString("/proc/%1/%2").arg(program.processId()).arg(name));
+    return file.open(QFile::ReadOnly) ? file.readAll() : QString();
 }
 
 std::vector<sim::Record> ProgramTest::awaitRinex(const QString& station, std::size_t count) const {

@@ -32,9 +32,13 @@ protected:
     /// The records in the RINEX files whose names begin so, in the order of the names.
     std::vector<sim::Record> rinex(const QString& station) const;
 
+    /// A file of the running program in /proc.
+    QString procFile(const QString& name) const;
+
     /// Waits until these files hold that many records, and gives all that they hold.
     std::vector<sim::Record> awaitRinex(const QString& station, std::size_t count) const;
 
+    static const QString executable;
     sim::LoopbackCaster caster;
     Child program;
 };
