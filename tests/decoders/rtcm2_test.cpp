@@ -139,6 +139,24 @@ TEST(Rtcm2Epoch, IsPlacedInTheNearestHour) {
     }
 }
 
+TEST(Rtcm2Epoch, ResolvesNoPhaseWhileItIsIncomplete) {
+    RTCM2_Obs obs;
+    const auto take = [&](int type, int frequency, bool glonass) {
+        std::istringstream bytes(Rtcm2Encoder().message({type, frequency, glonass, 0, {{5, 256}}}));
+        RTCM2packet packet;
+        bytes >> packet;
+        obs.extract(packet);
+    };
+    take(18, 0, false);
+    take(19, 0, false);
+    EXPECT_EQ(std::tuple(obs.anyGPS(), obs.anyGLONASS(), obs.resolvedPhase_L1(0)), std::tuple(true, false, 0.0));
+    take(18, 0, true);
+    take(18, 2, false);
+    take(19, 2, false);
+    EXPECT_EQ(std::tuple(obs.valid(), obs.anyGLONASS(), obs.resolvedPhase_L1(0)), std::tuple(false, true, -1.0));
+    EXPECT_EQ(obs.resolvedPhase_L1(2), 0);
+}
+
 class Rtcm2 : public testing::Test {
 protected:
     FrozenClock clock{"2024-03-17T00:30:00"};
@@ -194,7 +212,9 @@ TEST_F(Rtcm2, GpsGoesOnWhenGlonassFallsSilent) {
     EXPECT_EQ(send('G', 10), "");
     EXPECT_EQ(send('R', 10, 3), "");
     EXPECT_EQ(send('G', 11), "G05@10");
-    EXPECT_EQ(send('G', 12, 1), "G05@11");
+    clock.set("2024-03-17T01:00:00");
+    EXPECT_EQ(send('G', 12), "G05@11") << "an epoch that waits out an outage keeps its hour";
+    EXPECT_EQ(send('G', 13, 1), "G05@3612");
 }
 
 } // namespace

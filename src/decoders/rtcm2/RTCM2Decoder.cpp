@@ -3,9 +3,8 @@
 #include "srxutils.h"
 
 void RTCM2Decoder::Decode(const char* data, int length) {
-    int refWeek = 0;
-    double refSecs = 0;
-    currentGPSWeeks(refWeek, refSecs);
+    Reference now;
+    currentGPSWeeks(now.week, now.secs);
 
     buffer.append(data, length);
     std::string_view rest = buffer;
@@ -15,23 +14,26 @@ void RTCM2Decoder::Decode(const char* data, int length) {
         packet.getPacket(rest);
         if (rest.size() == sizeBefore)
             break;
-        takePacket(refWeek, refSecs);
+        takePacket(now);
     }
     buffer.erase(0, buffer.size() - rest.size());
 }
 
-void RTCM2Decoder::takePacket(int refWeek, double refSecs) {
+void RTCM2Decoder::takePacket(Reference now) {
     // An epoch that has waited in vain for its GLONASS messages still gives its GPS satellites.
     if (obs.allGPS() && obs.isEndedBy(packet))
-        takeEpoch(refWeek, refSecs);
+        takeEpoch();
+    // That wait can span an outage, after which the clock would place the epoch in another hour.
+    if (!obs.allGPS())
+        reference = now;
     obs.extract(packet);
     if (obs.valid())
-        takeEpoch(refWeek, refSecs);
+        takeEpoch();
 }
 
-void RTCM2Decoder::takeEpoch(int refWeek, double refSecs) {
+void RTCM2Decoder::takeEpoch() {
     Observation epoch;
-    obs.resolveEpoch(refWeek, refSecs, epoch.GPSWeek, epoch.GPSWeeks);
+    obs.resolveEpoch(reference.week, reference.secs, epoch.GPSWeek, epoch.GPSWeeks);
     for (int i = 0; i < obs.satCount; ++i) {
         if (!obs.isComplete(i))
             continue;

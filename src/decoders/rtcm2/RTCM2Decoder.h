@@ -12,10 +12,16 @@ public:
     void connectionLost() override { buffer.clear(); }
 
 private:
-    void takePacket(int refWeek, double refSecs);
-    void takeEpoch(int refWeek, double refSecs);
+    struct Reference {
+        int week = 0;
+        double secs = 0;
+    };
+
+    void takePacket(Reference now);
+    void takeEpoch();
 
     std::string buffer; ///< between calls, less than one message
     rtcm2::RTCM2_Obs obs;
     rtcm2::RTCM2packet packet;
+    Reference reference; ///< the clock when the GPS messages of `obs` arrived
 };
