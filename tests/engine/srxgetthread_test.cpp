@@ -152,7 +152,9 @@ TEST_F(StreamThread, DoesNotCompleteAnUnprotectedMessageWithTheBytesOfANewConnec
         }
         connections.push_back(sim::sendAndHold(icy));
         observations.clear();
-        start(sim::inTurn(connections), sim::formatName(format).c_str());
+        sim::LoopbackCaster breaking;
+        breaking.serve("/ABCD0", sim::inTurn(connections));
+        start({entryFor(breaking, "ABCD0", sim::formatName(format).c_str())});
         finish(1 + 20);
         EXPECT_EQ(toRecords(observations), sim::Station(format).records(clock.gpsMs(), 20, 2000));
     }
