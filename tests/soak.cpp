@@ -39,7 +39,7 @@ public:
     const Format format;
     sim::Station station;
     std::mutex mutex;
-    std::set<std::int64_t> whole, garbled;
+    std::set<std::int64_t> whole;
 
 private:
     bool strikes(double perCent) { return faultsOn && std::bernoulli_distribution(perCent / 100)(random); }
@@ -58,15 +58,12 @@ private:
         if (strikes(1) && !socket.pause(4000))
             return false;
 
-        if (!strikes(3)) {
-            whole.insert(time);
-        } else if (format == Format::Rtigs || random() % 2 == 0) { // RTIGS cannot notice damage inside a record
-            std::generate_n(std::back_inserter(bytes), random() % 2000, [&] { return static_cast<char>(random()); });
-            whole.insert(time);
-        } else {
+        if (format != Format::Rtigs && strikes(2)) // RTIGS cannot notice damage inside a record
             bytes[random() % bytes.size()] ^= 0x10;
-            garbled.insert(time);
-        }
+        else
+            whole.insert(time);
+        if (strikes(2))
+            std::generate_n(std::back_inserter(bytes), random() % 2000, [&] { return static_cast<char>(random()); });
 
         for (std::size_t at = 0, size = 0; at < bytes.size(); at += size) {
             size = strikes(30) ? 1 + random() % 50 : bytes.size();
@@ -117,15 +114,13 @@ protected:
                 break;
             if (epochs[time] == stream.station.records(time))
                 ++found;
-            else if (stream.format == Format::Rtcm2 && stream.garbled.contains(time - 1000))
-                ++swallowed; // a word of the damaged message can pass for a header, with good parity
             else
                 ADD_FAILURE() << stream.name.toStdString() << " lost the epoch " << time;
         }
     }
 
     std::optional<sim::Socket> stalled;
-    int found = 0, swallowed = 0;
+    int found = 0;
 };
 
 TEST_F(Soak, NothingWholeIsLostNothingWrongIsWrittenAndNothingGrows) {
@@ -166,8 +161,8 @@ TEST_F(Soak, NothingWholeIsLostNothingWrongIsWrittenAndNothingGrows) {
         checkFiles(*stream, end);
     }
     const QString texts = QString::fromStdString(logTexts());
-    std::cout << found << " whole epochs are in the files; " << swallowed << " were lost behind a damaged RTCM 2 one; "
-              << texts.count("reconnecting") << " reconnections; " << texts.count("MiB behind") << " clients dropped\n";
+    std::cout << found << " whole epochs are in the files; " << texts.count("reconnecting") << " reconnections; "
+              << texts.count("MiB behind") << " clients dropped\n";
 }
 
 } // namespace

@@ -197,6 +197,28 @@ TEST_F(Rtcm2, AnEpochNeedsAllFourGpsKinds) {
     EXPECT_EQ(send('G', 102), "G05@102");
 }
 
+TEST_F(Rtcm2, ADamagedMessageCostsNoOther) {
+    // Its third word reads as the header of a message 18 from station 1, and the fourth announces 20 words.
+    const std::string data = "abcdef\x66\x48\x01\x00\x00\xA0"s;
+    for (const auto& [damagedByte, length] : {std::pair{0, 30}, {10, 30}, {29, 17}}) {
+        EXPECT_EQ(send('G', 100), "G05@100");
+        std::string bytes = encoder.message(1, 0, data);
+        bytes[damagedByte] ^= 1;
+        decode(decoder, bytes.substr(0, length));
+        EXPECT_EQ(send('G', 101), "G05@101") << damagedByte;
+    }
+}
+
+TEST_F(Rtcm2, FollowsAChangeOfStation) {
+    send('G', 100);
+    encoder.station = 2;
+    EXPECT_EQ(send('G', 101), "G05@101");
+    decode(decoder, "some noise");
+    encoder.station = 3;
+    send('G', 102);
+    EXPECT_EQ(send('G', 103), "G05@103");
+}
+
 TEST_F(Rtcm2, GlonassJoinsOnlyTheEpochOfItsOwnTime) {
     EXPECT_EQ(send('R', 3591), "");
     EXPECT_EQ(send('G', 10), "");

@@ -69,7 +69,8 @@ struct Rtcm2Message {
 /// Remembers the end of the last word, on which the parity of the next depends.
 class Rtcm2Encoder {
 public:
-    static constexpr int station = 713, sequence = 5, health = 2;
+    static constexpr int sequence = 5, health = 2;
+    int station = 713;
 
     /// `data` is padded to whole words, of which at most 31 are sent.
     std::string message(int type, int zCount, std::string data);

@@ -1,5 +1,6 @@
 #include "RTCM2.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <istream>
@@ -7,7 +8,6 @@
 namespace rtcm2 {
 namespace {
 
-constexpr std::size_t bytesPerWord = 5;
 constexpr unsigned char dataMarker = 0x40;
 constexpr std::uint32_t preamble = 0x66;
 
@@ -143,14 +143,17 @@ void ThirtyBitWord::getHeader(std::istream& input) {
     failFlag = input.fail();
 }
 
-void ThirtyBitWord::skipNoise(std::string_view& buffer) {
+std::size_t ThirtyBitWord::skipNoise(std::string_view& buffer) {
     ThirtyBitWord scout = *this;
     std::string_view behindHeader = buffer;
     scout.getHeader(behindHeader);
     // One word's worth of bytes stays, because a search tests nothing before it has taken in that many.
     const std::size_t bytesToKeep = bytesPerWord + (scout.fail() ? 0 : behindHeader.size());
-    for (; buffer.size() > bytesToKeep; buffer.remove_prefix(1))
-        append(buffer.front());
+    const std::size_t noise = buffer.size() - std::min(bytesToKeep, buffer.size());
+    for (const char byte : buffer.substr(0, noise))
+        append(byte);
+    buffer.remove_prefix(noise);
+    return noise;
 }
 
 void RTCM2packet::clear() {

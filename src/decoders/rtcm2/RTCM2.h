@@ -9,6 +9,8 @@
 /// The word and message layer of RTCM 2. Reads from a buffer consume it from the front.
 namespace rtcm2 {
 
+inline constexpr std::size_t bytesPerWord = 5;
+
 /// A shift register that holds the newest 30-bit word and, above it, the last two bits of the word before, which the
 /// parity equations need.
 class ThirtyBitWord {
@@ -38,7 +40,8 @@ public:
     void getHeader(std::istream& input);
 
     /// Reads the bytes that cannot belong to the next header word, so that no later search passes them again.
-    void skipNoise(std::string_view& buffer);
+    /// Returns how many they were.
+    std::size_t skipNoise(std::string_view& buffer);
 
 private:
     /// Appends the `count`-th byte of a header search and tells whether it ends a header word.
@@ -64,7 +67,7 @@ public:
     void getPacket(std::istream& input);
 
     /// See `ThirtyBitWord::skipNoise`.
-    void skipNoise(std::string_view& buffer) { wordReg.skipNoise(buffer); }
+    std::size_t skipNoise(std::string_view& buffer) { return wordReg.skipNoise(buffer); }
 
     std::uint32_t header1() const { return hdrWord1; }
     std::uint32_t header2() const { return hdrWord2; }

@@ -9,14 +9,39 @@ void RTCM2Decoder::Decode(const char* data, int length) {
     buffer.append(data, length);
     std::string_view rest = buffer;
     while (true) {
-        packet.skipNoise(rest);
-        const std::size_t sizeBefore = rest.size();
+        bytesSkipped += packet.skipNoise(rest);
+        const std::string_view candidate = rest;
         packet.getPacket(rest);
-        if (rest.size() == sizeBefore)
+        if (rest.size() == candidate.size())
             break;
-        takePacket(now);
+        if (trustPacket()) {
+            takePacket(now);
+        } else {
+            rest = candidate.substr(1); // a good message may begin among the bytes that it took
+            ++bytesSkipped;
+        }
     }
     buffer.erase(0, buffer.size() - rest.size());
+}
+
+void RTCM2Decoder::connectionLost() {
+    buffer.clear();
+    station.reset();
+}
+
+/// One in 256 words of a damaged message looks like a header, with good parity, and would swallow the messages behind
+/// it. Its station gives it away. The doubt is limited because a stream's station can also really change.
+bool RTCM2Decoder::trustPacket() {
+    constexpr int mostDoubted = 3;
+    if (!packet.valid())
+        return false;
+    const bool afterDamage = bytesSkipped >= rtcm2::bytesPerWord;
+    if (afterDamage && station && station != packet.stationID() && messagesDoubted++ < mostDoubted)
+        return false;
+    station = packet.stationID();
+    bytesSkipped = 0;
+    messagesDoubted = 0;
+    return true;
 }
 
 void RTCM2Decoder::takePacket(Reference now) {
