@@ -47,7 +47,11 @@ private:
 
 srxApp::srxApp(int& argc, char** argv, bool gui) : srxApp(argc, argv, PlatformChoice(gui)) {}
 
-srxApp::srxApp(int& argc, char** argv, const PlatformChoice&) : QApplication(argc, argv), version(programVersion) {}
+srxApp::srxApp(int& argc, char** argv, const PlatformChoice&) : QApplication(argc, argv), version(programVersion) {
+    // The main thread has its event dispatcher by now. Stream threads get Qt's own, which is 10 KiB smaller than
+    // GLib's.
+    qputenv("QT_NO_GLIB", "1");
+}
 
 void srxApp::slotMessage(const QByteArray& msg) {
     if (!std::exchange(logFileFlag, true) && !settings::text(settings::logFile).isEmpty()) {

@@ -16,7 +16,7 @@ namespace {
 constexpr int completionMarginMs = 50;
 
 /// How many written epochs are remembered, to recognise those that a caster sends again after a reconnection.
-constexpr std::size_t rememberedEpochs = 60;
+constexpr std::size_t rememberedEpochs = 30;
 
 std::int64_t toMilliseconds(double seconds) {
     return std::llround(seconds * 1000);
