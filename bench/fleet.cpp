@@ -56,10 +56,20 @@ int main(int argc, char** argv) {
     QProcess program;
     qputenv("XDG_CONFIG_HOME", scratch.path().toLocal8Bit());
     program.start(QCoreApplication::applicationDirPath() + "/srx", {"-nw"});
-    program.waitForFinished(100 * count + 5000); // streams start at ten per second
+    program.waitForFinished(3000);
 
+    // A client is served once all streams have been started. The measurement begins between two seconds.
     const auto client = sim::Socket::connectTo(port.port());
     std::string bytes;
+    while (bytes.size() < 5 * 20 * 121 * static_cast<std::size_t>(count) && client.receive(bytes, 100)) {
+        if (program.waitForFinished(0))
+            return 1;
+    }
+    while (!bytes.empty()) {
+        bytes.clear();
+        client.receive(bytes, 200);
+    }
+
     double received = 0;
     const double cpuBefore = cpuSeconds(program);
     QElapsedTimer timer;
