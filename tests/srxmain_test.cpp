@@ -39,20 +39,21 @@ TEST_F(Headless, EveryFormatReachesEveryOutput) {
         {{settings::outFile, "${SCRATCH}/sync"}, {settings::outPort, port.port()}, {settings::waitTime, 30}});
 
     // The streams send five epochs once the client is there, and the one that releases them once those have arrived.
-    std::atomic<int> phase = 0;
+    const auto phase = std::make_shared<std::atomic<int>>(0);
     const std::map<std::string, Format> formats{
         {"TWO_0", Format::Rtcm2}, {"THREE", Format::Rtcm3}, {"RTIG0", Format::Rtigs}};
     QStringList entries{"too short", entryFor(caster, "RAW_0", "ZERO")};
     for (const auto& [name, format] : formats) {
-        caster.serve('/' + name, [&, station = sim::Station(format)](const sim::Request& request) mutable {
-            request.socket.send(icy);
-            for (const int due : {1, 2}) {
-                while (phase < due && request.socket.pause(5)) {
-                }
-                request.socket.send(due == 1 ? station.epochs(now, 6) : station.epoch(now + 34'000));
-            }
-            request.socket.waitForClose();
-        });
+        caster.serve('/' + name,
+                     [phase, now = now, station = sim::Station(format)](const sim::Request& request) mutable {
+                         request.socket.send(icy);
+                         for (const int due : {1, 2}) {
+                             while (*phase < due && request.socket.pause(5)) {
+                             }
+                             request.socket.send(due == 1 ? station.epochs(now, 6) : station.epoch(now + 34'000));
+                         }
+                         request.socket.waitForClose();
+                     });
         entries += entryFor(caster, name.c_str(), sim::formatName(format).c_str());
     }
     caster.serve("/RAW_0", sim::sendAndHold(icy + "raw\r\n\xD3"));
@@ -63,12 +64,12 @@ TEST_F(Headless, EveryFormatReachesEveryOutput) {
     const auto later = sim::Socket::connectTo(port.port());
     later.finishSending();
     later.waitForClose(); // so the program has accepted both
-    phase = 1;
+    *phase = 1;
     for (const auto& [name, format] : formats) {
         const auto expected = sim::Station(format).records(now, 5);
         EXPECT_EQ(awaitRinex(name.substr(0, 4).c_str(), expected.size()), expected);
     }
-    phase = 2;
+    *phase = 2;
     std::string binary;
     ASSERT_TRUE(eventually([&] {
         client.receive(binary, 0);

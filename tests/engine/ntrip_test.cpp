@@ -82,7 +82,7 @@ TEST_F(SourceTable, AnAnswerGivesItsLines) {
 }
 
 TEST_F(SourceTable, ADownloadEndsWhenTheCasterFallsSilentOrNeverStops) {
-    caster.serve("/", [this](const sim::Request& request) {
+    caster.serve("/", [status = status](const sim::Request& request) {
         request.socket.send(status);
         while (request.socket.send(std::string(1023, 'x') + '\n')) {
         }

@@ -130,7 +130,7 @@ TEST_F(StreamThread, ASilentCasterTimesOut) {
 TEST_F(StreamThread, LosesNoByteAroundTheResponseLineOrAReconnection) {
     const std::string data = station.epochs(clock.gpsMs(), 400);
     const std::size_t cut = data.size() - 100;
-    const auto inPieces = [&](const sim::Request& request) {
+    const auto inPieces = [=](const sim::Request& request) {
         request.socket.send("ICY 2");
         request.socket.pause(20);
         request.socket.send("00 OK\r\n" + data.substr(0, cut));

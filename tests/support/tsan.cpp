@@ -11,10 +11,11 @@ const char* defaultSuppressions() {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
            "called_from_lib:libQt6Network.so.6\n"
-           "called_from_lib:libglib-2.0.so.0\n"   // Qt's event dispatcher
-           "race:QMetaObject::invokeMethodImpl\n" // frees a queued call, by a reference count that Qt keeps
-           "race:QtPrivate::QMetaTypeForType\n"   // copies the arguments of a queued signal
-           "race:tzset_internal\n";               // under Qt's lock and the C library's
+           "called_from_lib:libglib-2.0.so.0\n"       // Qt's event dispatcher
+           "race_top:QtPrivate::QSlotObject*::impl\n" // frees a connection or a queued call, by a count that Qt keeps
+           "race:QtCore/qarraydata.h\n"               // likewise frees the shared text of a queued signal
+           "race:QtPrivate::QMetaTypeForType\n"       // copies the arguments of a queued signal
+           "race:tzset_internal\n";                   // under Qt's lock and the C library's
 }
 
 // Declares a function of Qt and the one that the linker's --wrap puts in its place.
