@@ -1,3 +1,4 @@
+#include "rinexscript.h"
 #include "settings.h"
 #include "srxapp.h"
 #include "srxcaster.h"
@@ -29,6 +30,7 @@ void prepareProcess() {
     // A file at its size limit, or a pipe without a reader, is a failed write of one output and not the end of all.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    rinexscript::prepare();
 }
 
 int runHeadless(srxApp& app) {

@@ -119,6 +119,14 @@ protected:
         }
     }
 
+    /// Each file but the one that was open at the end has had its script, once.
+    void checkScripts(const QString& station) const {
+        const auto started = [&] { return QString::fromStdString(read("started")).split('\n').filter(station); };
+        const qsizetype completed = files(station + "*O").size() - 1;
+        EXPECT_TRUE(eventually([&] { return started().size() == completed; })) << station.toStdString();
+        EXPECT_EQ(started().removeDuplicates(), 0);
+    }
+
     std::optional<sim::Socket> stalled;
     int found = 0;
 };
@@ -126,7 +134,11 @@ protected:
 TEST_F(Soak, NothingWholeIsLostNothingWrongIsWrittenAndNothingGrows) {
     const int seconds = qEnvironmentVariable("SRX_SOAK_SECONDS", "600").toInt();
     const auto port = sim::Socket::reservePort();
-    settings::store({{settings::rnxIntr, "1 min"}, {settings::outFile, "sync"}, {settings::outPort, port.port()}});
+    writeScript("script", R"(basename "$1" >> started)");
+    settings::store({{settings::rnxIntr, "1 min"},
+                     {settings::rnxScript, path("script")},
+                     {settings::outFile, "sync"},
+                     {settings::outPort, port.port()}});
 
     std::vector<std::shared_ptr<FlakyStream>> streams;
     QStringList entries;
@@ -155,14 +167,17 @@ TEST_F(Soak, NothingWholeIsLostNothingWrongIsWrittenAndNothingGrows) {
         const QString station = stream->name.left(4);
         ASSERT_TRUE(eventually([&] { return awaitRinex(station, 1).back().gpsMs >= end; }));
     }
-    program.stop();
+    program.terminate();
+    exitCode();
     for (const auto& stream : streams) {
         const std::scoped_lock connectionHasEnded(stream->mutex);
         checkFiles(*stream, end);
+        checkScripts(stream->name.left(4));
     }
     const QString texts = QString::fromStdString(logTexts());
     std::cout << found << " whole epochs are in the files; " << texts.count("reconnecting") << " reconnections; "
-              << texts.count("MiB behind") << " clients dropped\n";
+              << texts.count("MiB behind") << " clients dropped; " << std::ranges::count(read("started"), '\n')
+              << " scripts run\n";
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 #include "readers.h"
 #include "settings.h"
 
+#include <QDir>
+
+#include <csignal>
+
+#include <unistd.h>
+
 using sim::Format;
 using sim::icy;
 using testing::HasSubstr;
@@ -83,8 +89,7 @@ TEST_F(Headless, EveryFormatReachesEveryOutput) {
 }
 
 TEST_F(Headless, StartsTheScriptOnEachFileItCompletes) {
-    write("my script", "#!/bin/sh\necho \"$# $1 [$QT_QPA_PLATFORM]\" > started\n");
-    QFile::setPermissions(path("my script"), QFile::ReadOwner | QFile::ExeOwner);
+    writeScript("my script", R"(echo "$# $1 [$QT_QPA_PLATFORM$QT_NO_GLIB]" > started)");
     settings::store({{settings::rnxIntr, "1 min"}, {settings::rnxScript, "${SCRATCH}/my script"}});
     caster.serve("/ABCD0", sim::sendAndHold(icy + station.epochs(now - 2000, 5)));
     start({entry()});
@@ -94,6 +99,51 @@ TEST_F(Headless, StartsTheScriptOnEachFileItCompletes) {
     const QString closed = files("ABCD*O").value(0);
     EXPECT_EQ(read("started"), "1 " + path(closed).toStdString() + " []\n");
     EXPECT_EQ(sim::readRinex(read(closed)), station.records(now - 2000, 2));
+}
+
+TEST_F(Headless, TheScriptIsDetachedAndLeavesNoZombie) {
+    writeScript("script", "echo $$ > pid; exec sleep 100");
+    settings::store({{settings::rnxIntr, "1 min"}, {settings::rnxScript, path("script")}});
+    caster.serve("/ABCD0", sim::sendAndHold(icy + station.epochs(now - 1000, 3)));
+    start({entry()}, {"sh", "-c", R"(exec "$@" 7</dev/null)", "sh"});
+
+    ASSERT_TRUE(eventually([&] { return !read("pid").empty(); }));
+    const pid_t script = std::stoi(read("pid"));
+    const QString proc = QString("/proc/%1/").arg(script);
+    const QStringList descriptors{"0", "1", "2"};
+    EXPECT_TRUE(eventually([&] { return QDir(proc + "fd").entryList(QDir::System | QDir::Files) == descriptors; }));
+    EXPECT_EQ(getsid(script), script);
+    QFile status(proc + "status");
+    status.open(QFile::ReadOnly);
+    EXPECT_THAT(status.readAll().toStdString(), testing::ContainsRegex("SigBlk:\t0+\nSigIgn:\t0+1\n")) << "SIGHUP only";
+
+    kill(script, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(proc); }));
+}
+
+TEST_F(Headless, ASignalEndsItOnlyAfterTheDueScriptsAreStarted) {
+    // The streams complete their files far faster than scripts can be started.
+    constexpr int streams = 10, filesEach = 16;
+    settings::store({{settings::rnxIntr, "1 min"}, {settings::rnxScript, path("script")}});
+    writeScript("script", R"(basename "$1" >> started)");
+    const auto go = std::make_shared<std::atomic<bool>>(false);
+    caster.serve("/ABCD0", [go, bytes = station.epochs(now - 480'000, filesEach + 2, 60'000)](const sim::Request& r) {
+        r.socket.send(icy);
+        while (!*go && r.socket.pause(5)) {
+        }
+        r.socket.send(bytes);
+        r.socket.waitForClose();
+    });
+    start(QStringList(streams, entry()));
+    ASSERT_TRUE(logged("Get Data: ABCD9"));
+    *go = true;
+    ASSERT_TRUE(eventually([&] { return files("ABCD*O").size() == streams * (filesEach + 1); }));
+    program.terminate();
+
+    EXPECT_EQ(exitCode(), -1) << "the signal ends the program";
+    const auto started = [&] { return QString::fromStdString(read("started")).split('\n', Qt::SkipEmptyParts); };
+    EXPECT_TRUE(eventually([&] { return started().size() >= streams * filesEach; }));
+    EXPECT_EQ(started().removeDuplicates(), 0);
 }
 
 TEST_F(Headless, ARestartContinuesOrReplacesTheFiles) {

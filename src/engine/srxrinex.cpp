@@ -1,14 +1,13 @@
 #include "srxrinex.h"
 
 #include "rinexinterval.h"
+#include "rinexscript.h"
 #include "settings.h"
 #include "skeleton.h"
 #include "srxutils.h"
 #include "stationnames.h"
 #include "version.h"
 #include "wallclock.h"
-
-#include <QProcess>
 
 namespace {
 
@@ -126,7 +125,7 @@ bool srxRinex::writeHeader(const QDateTime& epochTime) {
 void srxRinex::closeFile() {
     out.close();
     if (epochWritten && !rnxScriptName.isEmpty())
-        QProcess::startDetached("nohup", {rnxScriptName, fName});
+        rinexscript::start(rnxScriptName, fName);
 }
 
 void srxRinex::readSkeleton() {

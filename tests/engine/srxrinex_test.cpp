@@ -115,8 +115,7 @@ TEST_F(RinexWriter, ContinuesAFileOnlyWhenAppendingOrAfterAReconnection) {
 }
 
 TEST_F(RinexWriter, ReportsAFileItCannotWriteAndRunsNoScriptForIt) {
-    write("script", "#!/bin/sh\necho \"$1\" >> " + path("started").toStdString());
-    QFile::setPermissions(path("script"), QFile::ReadOwner | QFile::ExeOwner);
+    writeScript("script", "echo \"$1\" >> " + path("started").toStdString());
     settings::store({{settings::rnxPath, path("later")}, {settings::rnxScript, path("script")}});
     startWriter();
     for (const int second : {0, 1, 2, 60, 61})

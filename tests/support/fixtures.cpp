@@ -59,6 +59,11 @@ void ScratchTest::write(const QString& name, std::string_view content) const {
     file.write(content.data(), std::ssize(content));
 }
 
+void ScratchTest::writeScript(const QString& name, const std::string& commands) const {
+    write(name, "#!/bin/sh\n" + commands + '\n');
+    QFile::setPermissions(path(name), QFile::ReadOwner | QFile::ExeOwner);
+}
+
 QStringList ScratchTest::files(const QString& pattern) const {
     return QDir(path()).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
 }

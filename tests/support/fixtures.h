@@ -60,6 +60,9 @@ protected:
     std::string read(const QString& name) const;
     void write(const QString& name, std::string_view content) const;
 
+    /// Writes an executable shell script.
+    void writeScript(const QString& name, const std::string& commands) const;
+
     /// The names in the folder that match a wildcard pattern, sorted.
     QStringList files(const QString& pattern) const;
 
