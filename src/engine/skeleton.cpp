@@ -45,10 +45,11 @@ std::optional<QByteArrayList> readFile(const QString& path) {
 
 std::optional<Download> download(const QUrl& stream, const std::stop_token& stop) {
     const auto url = publicUrl(stream, stop);
+    const QDeadlineTimer end(timing.skeletonTimeLimit);
     auto socket = url ? ntrip::requestDownload(*url, stop) : nullptr;
     if (!socket)
         return std::nullopt;
-    SocketReader reader(std::move(socket), timing.downloadTimeOut, maxSkeletonSize, stop);
+    SocketReader reader(std::move(socket), timing.downloadTimeOut, maxSkeletonSize, stop, end);
     return readAnswer(reader);
 }
 

@@ -2,8 +2,10 @@
 
 #include <utility>
 
-SocketReader::SocketReader(std::unique_ptr<QTcpSocket> socket, int timeOut, qsizetype textLimit, std::stop_token stop)
-    : socket(std::move(socket)), waiter(std::move(stop), this->socket.get()), timeOut(timeOut), textLeft(textLimit) {}
+SocketReader::SocketReader(std::unique_ptr<QTcpSocket> socket, int timeOut, qsizetype textLimit, std::stop_token stop,
+                           QDeadlineTimer textEnd)
+    : socket(std::move(socket)), waiter(std::move(stop), this->socket.get()), timeOut(timeOut), textLeft(textLimit),
+      textEnd(textEnd) {}
 
 QByteArray SocketReader::readLine() {
     qsizetype length = 0;
@@ -15,7 +17,8 @@ QByteArray SocketReader::readLine() {
         }
         return length > 0 || unread.size() >= maxLineLength || !isConnected();
     };
-    if (!waiter.until(settled, timeOut) || length == 0 || length > maxLineLength)
+    const auto wait = static_cast<int>(std::min(QDeadlineTimer(timeOut), textEnd).remainingTime());
+    if (textEnd.hasExpired() || !waiter.until(settled, wait) || length == 0 || length > maxLineLength)
         return {};
 
     // Keeping a line takes memory however short it is, so a flood of empty ones must not get far.

@@ -2,6 +2,7 @@
 
 #include "waiter.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 
 #include <memory>
@@ -12,8 +13,9 @@ class SocketReader {
 public:
     static constexpr qsizetype maxLineLength = 64 << 10;
 
-    /// `textLimit` is for all lines together, in bytes.
-    SocketReader(std::unique_ptr<QTcpSocket> socket, int timeOut, qsizetype textLimit, std::stop_token stop);
+    /// `textLimit`, in bytes, and `textEnd` are for all lines together.
+    SocketReader(std::unique_ptr<QTcpSocket> socket, int timeOut, qsizetype textLimit, std::stop_token stop,
+                 QDeadlineTimer textEnd = QDeadlineTimer::Forever);
 
     /// The next line with its line end. Empty when it does not come whole and in time, or breaks a limit.
     QByteArray readLine();
@@ -37,6 +39,7 @@ private:
     Waiter waiter;
     int timeOut;
     qsizetype textLeft;
+    QDeadlineTimer textEnd;
     QByteArray unread;
 };
 

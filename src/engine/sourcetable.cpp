@@ -4,10 +4,8 @@
 #include "socketreader.h"
 #include "timing.h"
 
-#include <QHash>
-#include <QScopeGuard>
-
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace sourcetable {
@@ -16,28 +14,26 @@ namespace {
 constexpr char statusLine[] = "SOURCETABLE 200 OK";
 constexpr qsizetype maxTableSize = 16 << 20;
 
-/// A lock that is held across network waits, and so can be given up on while waiting for it.
-class InterruptibleMutex {
-public:
-    bool lock(const std::stop_token& stop) {
-        std::unique_lock guard(mutex);
-        if (!released.wait(guard, stop, [this] { return !locked; }))
-            return false;
-        locked = true;
-        return true;
-    }
-
-    void unlock() {
-        const std::scoped_lock guard(mutex);
-        locked = false;
-        released.notify_one();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable_any released;
-    bool locked = false;
+/// What is known of one caster host.
+struct Host {
+    std::optional<QStringList> table; ///< of the last download
+    bool downloading = false;
+    unsigned failures = 0;
 };
+
+/// Nothing when no request could be made, or a stop has cut the table short: that must not serve the next run.
+std::optional<QStringList> download(const QString& casterHost, int casterPort, const std::stop_token& stop) {
+    const QDeadlineTimer end(timing.tableTimeLimit);
+    QUrl url;
+    url.setHost(casterHost.trimmed());
+    url.setPort(casterPort);
+    auto socket = url.port() < 0 ? nullptr : ntrip::requestDownload(url, stop);
+    if (!socket)
+        return std::nullopt;
+    SocketReader reader(std::move(socket), timing.downloadTimeOut, maxTableSize, stop, end);
+    const QStringList lines = readAnswer(reader);
+    return stop.stop_requested() ? std::nullopt : std::optional(lines);
+}
 
 std::optional<QStringView> fieldOf(QStringView record, int position) {
     for (const QStringView field : record.tokenize(u';')) {
@@ -63,31 +59,36 @@ std::optional<QStringView> lookUp(const QStringList& lines, QStringView kind, QS
 
 int getFullTable(const QString& casterHost, int casterPort, QStringList& allLines, bool alwaysRead,
                  const std::stop_token& stop) {
-    static InterruptibleMutex mutex;
-    static QHash<QString, QStringList> allTables;
+    static std::mutex mutex; // not held during a download
+    static std::condition_variable_any downloadEnded;
+    static std::map<QString, Host> allTables;
 
     allLines.clear();
-    if (!mutex.lock(stop))
-        return -1;
-    const auto unlock = qScopeGuard([] { mutex.unlock(); });
+    std::unique_lock lock(mutex);
+    Host& host = allTables[casterHost];
 
-    if (!alwaysRead && allTables.contains(casterHost)) {
-        allLines = allTables.value(casterHost);
-        return 0;
+    // Those who wait for a download share its failure too, or each in turn would sit out the same time-out.
+    const auto served = [&, failuresBefore = host.failures] {
+        return !alwaysRead && (host.table || host.failures != failuresBefore);
+    };
+    if (!downloadEnded.wait(lock, stop, [&] { return served() || !host.downloading; }))
+        return -1;
+
+    std::optional<QStringList> table = host.table;
+    if (!served()) {
+        host.downloading = true;
+        lock.unlock();
+        table = download(casterHost, casterPort, stop);
+        lock.lock();
+        host.downloading = false;
+        if (table)
+            host.table = table;
+        else
+            ++host.failures;
+        downloadEnded.notify_all();
     }
-
-    QUrl url;
-    url.setHost(casterHost.trimmed());
-    url.setPort(casterPort);
-    auto socket = url.port() < 0 ? nullptr : ntrip::requestDownload(url, stop);
-    if (!socket)
-        return -1;
-    SocketReader reader(std::move(socket), timing.downloadTimeOut, maxTableSize, stop);
-    const QStringList lines = readAnswer(reader);
-    if (stop.stop_requested())
-        return -1; // a table cut short by a stop must not serve the next run
-    allTables[casterHost] = allLines = lines;
-    return 0;
+    allLines = table.value_or(QStringList());
+    return table ? 0 : -1;
 }
 
 QStringList readAnswer(SocketReader& reader) {

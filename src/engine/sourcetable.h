@@ -14,7 +14,7 @@ enum StreamField { Mountpoint = 1, Format = 3, Network = 7, Latitude = 9, Longit
 enum NetworkField { Identifier = 1, SkeletonAddress = 6, RegistrationAddress = 7 };
 
 /// Gives the lines of a caster's table, with their line ends. Unless `alwaysRead` is set, the last download from that
-/// host will do. Only one call is served at a time in the whole process; the others wait.
+/// host will do, or else the outcome of the one under way. There is one download at a time for each host.
 ///
 /// Returns -1 when no request could be made or a stop was requested, else 0, whatever the answer was.
 int getFullTable(const QString& casterHost, int casterPort, QStringList& allLines, bool alwaysRead,

@@ -5,6 +5,8 @@
 #include "streamentry.h"
 #include "timing.h"
 
+#include <QEventLoop>
+
 namespace {
 
 QUrl urlOf(const QString& location) {
@@ -60,6 +62,15 @@ protected:
         return lines;
     }
 
+    /// The call is stopped when the thread is destroyed.
+    std::jthread callInThread(int port, bool alwaysRead, int expected) const {
+        return std::jthread([=, this](const std::stop_token& stop) {
+            const QEventLoop givesTheThreadItsDispatcher;
+            QStringList lines;
+            EXPECT_EQ(sourcetable::getFullTable(host, port, lines, alwaysRead, stop), expected);
+        });
+    }
+
     sim::LoopbackCaster caster;
     const QString host = QString::fromStdString(caster.host());
     const std::string status = "SOURCETABLE 200 OK\r\n";
@@ -89,6 +100,13 @@ TEST_F(SourceTable, ADownloadEndsWhenTheCasterFallsSilentOrNeverStops) {
     });
     EXPECT_EQ(download().size(), 16 << 10);
 
+    timing.tableTimeLimit = 300;
+    for (const sim::Handler& handler : {sim::sendAndDrip(sim::icy), sim::sendAndHold("")}) {
+        caster.serve("/", handler);
+        EXPECT_THAT(download(), testing::IsEmpty());
+    }
+
+    timing.tableTimeLimit = never;
     timing.downloadTimeOut = 500;
     caster.serve("/", sim::sendAndHold("SOURCETA"));
     EXPECT_THAT(download(), testing::IsEmpty());
@@ -110,6 +128,39 @@ TEST_F(SourceTable, IsCachedByHostAndSurvivesAFailedRequest) {
     EXPECT_FALSE(
         srxGetThread::request(urlOf(QString("//%1:%2/A").arg(host).arg(refusing.port())), {}, {}, {}, never, msg));
     EXPECT_EQ(msg, "kept Connect timeout\n");
+}
+
+TEST_F(SourceTable, ADownloadHoldsUpNeitherAnotherHostNorTheCachedTable) {
+    caster.serve("/", sim::inTurn({sim::sourceTable("STR;CACHED\r\n"), sim::sendAndDrip(sim::icy)}));
+    download();
+    const std::jthread endless = callInThread(caster.port(), true, -1);
+    ASSERT_TRUE(eventually([&] { return caster.requests("/").size() == 2; }));
+
+    EXPECT_THAT(download(false), testing::Contains("STR;CACHED\r\n"));
+    const sim::LoopbackCaster other;
+    QStringList lines;
+    EXPECT_EQ(sourcetable::getFullTable(QString::fromStdString(other.host()), other.port(), lines, true), 0);
+}
+
+TEST_F(SourceTable, CallersOfOneHostShareADownloadAndItsFailure) {
+    const auto callAtOnce = [&](int port, int expected) {
+        std::vector<std::jthread> callers(400);
+        for (std::jthread& caller : callers)
+            caller = callInThread(port, false, expected);
+        for (std::jthread& caller : callers)
+            caller.join();
+    };
+    // One after the other, their connection attempts would outlast the test's limit.
+    timing.downloadTimeOut = 500;
+    const auto overloaded = sim::Socket::reservePort();
+    overloaded.listen(0);
+    const auto fillsTheBacklog = sim::Socket::connectTo(overloaded.port());
+    callAtOnce(overloaded.port(), -1);
+
+    timing.downloadTimeOut = never;
+    caster.serve("/", [](const sim::Request& request) { request.socket.pause(300); });
+    callAtOnce(caster.port(), 0);
+    EXPECT_EQ(caster.requests("/").size(), 1);
 }
 
 TEST_F(SourceTable, TheFirstRecordThatHasTheFieldCounts) {

@@ -2,6 +2,7 @@
 #include "readers.h"
 #include "settings.h"
 #include "srxrinex.h"
+#include "timing.h"
 
 #include <QDir>
 
@@ -167,6 +168,14 @@ TEST_F(RinexWriter, ThePublicSkeletonIsFetchedUntilThereIsAnAnswerAndThenOnceADa
     newFile(minute);
     EXPECT_EQ(downloads(), 5);
     EXPECT_EQ(caster.requests("/").size(), 1);
+}
+
+TEST_F(RinexWriter, ASkeletonThatNeverEndsIsGivenUp) {
+    timing.skeletonTimeLimit = 300;
+    offerSkeleton(sim::sendAndDrip("RINEX VERSION\r\n"));
+    startWriter();
+    EXPECT_THAT(newFile(0), HasSubstr("MARKER NAME"));
+    EXPECT_THAT(epochs(firstFile), ElementsAre("00  0.0000000  0  1G 1"));
 }
 
 } // namespace

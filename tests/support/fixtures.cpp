@@ -41,7 +41,12 @@ bool eventually(const std::function<bool()>& holds) {
 }
 
 ScratchTest::ScratchTest() {
-    timing = {.streamTimeOut = never, .downloadTimeOut = never, .reconnectUnit = 1, .startPause = 0};
+    timing = {.streamTimeOut = never,
+              .downloadTimeOut = never,
+              .tableTimeLimit = never,
+              .skeletonTimeLimit = never,
+              .reconnectUnit = 1,
+              .startPause = 0};
     for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
         QSettings::setPath(QSettings::NativeFormat, scope, path("config"));
     settings::nameStore();

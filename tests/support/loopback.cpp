@@ -132,6 +132,14 @@ Handler sendAndHold(std::string bytes) {
     };
 }
 
+Handler sendAndDrip(std::string bytes) {
+    return [bytes = std::move(bytes)](const Request& request) {
+        request.socket.send(bytes);
+        while (request.socket.pause(20))
+            request.socket.send("drip\r\n");
+    };
+}
+
 Handler sourceTable(const std::string& records) {
     return sendAndClose("SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n" + records + "ENDSOURCETABLE\r\n");
 }

@@ -60,6 +60,10 @@ inline const std::string icy = "ICY 200 OK\r\n";
 
 Handler sendAndClose(std::string bytes);
 Handler sendAndHold(std::string bytes);
+
+/// Sends the bytes, and then a short line every few milliseconds, without end.
+Handler sendAndDrip(std::string bytes);
+
 Handler sourceTable(const std::string& records);
 
 /// A station that sends the current epoch every second.
