@@ -42,7 +42,7 @@ void feed(benchmark::State& state, int stations, auto take) {
 }
 
 void rinexWriter(benchmark::State& state) {
-    srxRinex writer("ABCD0", QUrl("/ABCD0"), "RTCM_3", "0", "0", "no",
+    srxRinex writer("ABCD0", {"ABCD", ""}, QUrl("/ABCD0"), "RTCM_3", "0", "0", "no",
                     [](const QByteArray& text) { std::cerr << text.data(); });
     feed(state, 1, [&](const Observation& obs) {
         writer.deepCopy(obs);

@@ -42,7 +42,7 @@ int runHeadless(srxApp& app) {
     const QStringList entries = settings::list(settings::mountPoints);
     for (int i = 0; i < entries.size(); ++i) {
         if (const auto entry = StreamEntry::parse(entries[i])) {
-            srxGetThread& thread = caster.addGetThread(std::make_unique<srxGetThread>(*entry, i));
+            srxGetThread& thread = caster.addGetThread(std::make_unique<srxGetThread>(*entry, i, entries));
             QObject::connect(&thread, &srxGetThread::newMessage, &app, &srxApp::slotMessage);
             thread.start();
         }

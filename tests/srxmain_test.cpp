@@ -127,13 +127,7 @@ TEST_F(Headless, ASignalEndsItOnlyAfterTheDueScriptsAreStarted) {
     settings::store({{settings::rnxIntr, "1 min"}, {settings::rnxScript, path("script")}});
     writeScript("script", R"(basename "$1" >> started)");
     const auto go = std::make_shared<std::atomic<bool>>(false);
-    caster.serve("/ABCD0", [go, bytes = station.epochs(now - 480'000, filesEach + 2, 60'000)](const sim::Request& r) {
-        r.socket.send(icy);
-        while (!*go && r.socket.pause(5)) {
-        }
-        r.socket.send(bytes);
-        r.socket.waitForClose();
-    });
+    caster.serve("/ABCD0", sim::sendInTwoSteps(icy, go, station.epochs(now - 480'000, filesEach + 2, 60'000)));
     start(QStringList(streams, entry()));
     ASSERT_TRUE(logged("Get Data: ABCD9"));
     *go = true;
@@ -144,6 +138,29 @@ TEST_F(Headless, ASignalEndsItOnlyAfterTheDueScriptsAreStarted) {
     const auto started = [&] { return QString::fromStdString(read("started")).split('\n', Qt::SkipEmptyParts); };
     EXPECT_TRUE(eventually([&] { return started().size() >= streams * filesEach; }));
     EXPECT_EQ(started().removeDuplicates(), 0);
+}
+
+TEST_F(Headless, EditingTheListOfStreamsChangesNoFileName) {
+    // The list is emptied while the streams are still being started, and so before their second files.
+    constexpr int streams = 5;
+    settings::store({{settings::rnxIntr, "1 min"}});
+    const auto edited = std::make_shared<std::atomic<bool>>(false);
+    QStringList entries;
+    for (int site = 0; site < streams; ++site) {
+        const std::string name = "ABCD" + std::to_string(site);
+        sim::Station sender(Format::Rtcm3, site);
+        caster.serve('/' + name,
+                     sim::sendInTwoSteps(icy + sender.epochs(now - 2000, 2), edited, sender.epochs(now, 2)));
+        entries += entryFor(caster, name.c_str());
+    }
+    start(entries);
+    awaitRinex("ABCD", 1);
+    settings::store({{settings::mountPoints, QStringList()}});
+    *edited = true;
+
+    for (int site = 0; site < streams; ++site)
+        ASSERT_EQ(awaitRinex(QString("ABCD*_%1").arg(site), 60),
+                  sim::Station(Format::Rtcm3, site).records(now - 2000, 3));
 }
 
 TEST_F(Headless, ARestartContinuesOrReplacesTheFiles) {

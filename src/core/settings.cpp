@@ -64,11 +64,11 @@ QString path(Key key) {
     return result;
 }
 
-QString rinexDirectory() {
-    QString directory = path(rnxPath);
-    if (!directory.isEmpty() && !directory.endsWith(QDir::separator()))
-        directory += QDir::separator();
-    return directory;
+QString rinexDirectory(const QString& last) {
+    const QString directory = path(rnxPath);
+    if (directory.isEmpty())
+        return last;
+    return directory.endsWith(QDir::separator()) ? directory : directory + QDir::separator();
 }
 
 bool appendFiles() {

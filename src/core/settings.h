@@ -51,8 +51,9 @@ QStringList list(Key key);
 /// The text with its environment references expanded.
 QString path(Key key);
 
-/// Where RINEX, skeleton and raw files lie: ends with a separator, or is empty for the working directory.
-QString rinexDirectory();
+/// Where RINEX, skeleton and raw files lie: ends with a separator, or is empty for the working directory. A
+/// running stream passes its `last` directory, which it keeps when the option has been emptied.
+QString rinexDirectory(const QString& last = {});
 
 /// Whether existing output files are continued rather than started afresh.
 bool appendFiles();

@@ -4,7 +4,6 @@
 #include "RTCM3Decoder.h"
 #include "RTIGSDecoder.h"
 #include "ntriprequest.h"
-#include "settings.h"
 #include "socketreader.h"
 #include "sourcetable.h"
 #include "srxrinex.h"
@@ -38,20 +37,21 @@ int longerPause(int pause) {
 }
 
 srxGetThread::srxGetThread(const QUrl& mountPoint, const QByteArray& format, const QByteArray& latitude,
-                           const QByteArray& longitude, const QByteArray& nmea, int iMount)
-    : mountPoint(mountPoint), staIDOrig(mountpointOf(mountPoint)), stationID(stationIdentifier(staIDOrig, iMount)),
-      format(format), latitude(latitude), longitude(longitude), nmea(nmea), timeOut(timing.streamTimeOut),
+                           const QByteArray& longitude, const QByteArray& nmea, int iMount, const QStringList& entries)
+    : mountPoint(mountPoint), staIDOrig(mountpointOf(mountPoint)),
+      stationID(stationIdentifier(staIDOrig, iMount, entries)), format(format), latitude(latitude),
+      longitude(longitude), nmea(nmea), directoryAtStart(settings::rinexDirectory()), timeOut(timing.streamTimeOut),
       samplingRate(settings::integer(settings::rnxSampl)) {
     if (!settings::text(settings::rnxPath).isEmpty()) {
-        rnx = std::make_unique<srxRinex>(stationID, mountPoint, format, latitude, longitude, nmea, stationReporter(),
-                                         stopSource.get_token());
+        rnx = std::make_unique<srxRinex>(stationID, rinexStationName(stationID, entries), mountPoint, format, latitude,
+                                         longitude, nmea, stationReporter(), stopSource.get_token());
     }
     msleep(timing.startPause);
 }
 
-srxGetThread::srxGetThread(const StreamEntry& entry, int iMount)
+srxGetThread::srxGetThread(const StreamEntry& entry, int iMount, const QStringList& entries)
     : srxGetThread(entry.url(), entry.format.toLatin1(), entry.latitude.toLatin1(), entry.longitude.toLatin1(),
-                   entry.nmea.toLatin1(), iMount) {}
+                   entry.nmea.toLatin1(), iMount, entries) {}
 
 srxGetThread::~srxGetThread() {
     requestStop();
@@ -131,7 +131,9 @@ srxGetThread::Attempt srxGetThread::chooseDecoder() {
     if (format.contains("RTIGS"))
         return use(std::make_unique<RTIGSDecoder>(), "RTIGS");
     if (format.contains("SP3") || format.contains("ZERO"))
-        return use(std::make_unique<srxZeroDecoder>(QString::fromLatin1(stationID), stationReporter()), "original");
+        return use(
+            std::make_unique<srxZeroDecoder>(QString::fromLatin1(stationID), stationReporter(), directoryAtStart),
+            "original");
 
     log(stationID + ": Unknown data format " + format);
     return Attempt::Hopeless;

@@ -2,6 +2,7 @@
 
 #include "observation.h"
 #include "reporter.h"
+#include "settings.h"
 
 #include <QThread>
 #include <QUrl>
@@ -28,10 +29,13 @@ class srxGetThread : public QThread {
     Q_OBJECT
 
 public:
-    /// `iMount` is the stream's position in the "mountPoints" option. Pauses the caller for a moment.
+    /// `iMount` is the stream's position in `entries`, which must be the same for all streams of a run. Pauses the
+    /// caller for a moment.
     srxGetThread(const QUrl& mountPoint, const QByteArray& format, const QByteArray& latitude,
-                 const QByteArray& longitude, const QByteArray& nmea, int iMount);
-    srxGetThread(const StreamEntry& entry, int iMount);
+                 const QByteArray& longitude, const QByteArray& nmea, int iMount,
+                 const QStringList& entries = settings::list(settings::mountPoints));
+    srxGetThread(const StreamEntry& entry, int iMount,
+                 const QStringList& entries = settings::list(settings::mountPoints));
 
     /// Stops the thread and waits for it.
     ~srxGetThread() override;
@@ -82,6 +86,7 @@ private:
     QString staIDOrig; ///< the mountpoint's name
     QByteArray stationID;
     QByteArray format, latitude, longitude, nmea;
+    QString directoryAtStart;
     int timeOut;      ///< ms
     int samplingRate; ///< s; 0 for every epoch
 

@@ -5,7 +5,6 @@
 #include "settings.h"
 #include "skeleton.h"
 #include "srxutils.h"
-#include "stationnames.h"
 #include "version.h"
 #include "wallclock.h"
 
@@ -36,9 +35,9 @@ void merge(Observation& obs, const Observation& newer) {
 
 } // namespace
 
-srxRinex::srxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteArray& format,
-                   const QByteArray& latitude, const QByteArray& longitude, const QByteArray& nmea, Reporter report,
-                   std::stop_token stop)
+srxRinex::srxRinex(const QByteArray& staID, RinexStationName stationName, const QUrl& mountPoint,
+                   const QByteArray& format, const QByteArray& latitude, const QByteArray& longitude,
+                   const QByteArray& nmea, Reporter report, std::stop_token stop)
     : stream{.staID = staID,
              .source = format.left(6) + ' ' + (mountPoint.host() + mountPoint.path()).toLatin1(),
              .latitude = latitude,
@@ -46,8 +45,8 @@ srxRinex::srxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteA
              .nmea = nmea,
              .pgmName = programVersion,
              .userName = qEnvironmentVariable("USER").toLatin1()},
-      mountPoint(mountPoint), rnxScriptName(settings::path(settings::rnxScript)), stop(std::move(stop)),
-      out(std::move(report)) {}
+      stationName(std::move(stationName)), mountPoint(mountPoint), rnxScriptName(settings::path(settings::rnxScript)),
+      stop(std::move(stop)), out(std::move(report)), directory(settings::rinexDirectory()) {}
 
 void srxRinex::deepCopy(const Observation& obs) {
     const Milliseconds time = toMilliseconds(obs.time());
@@ -102,8 +101,9 @@ void srxRinex::resolveFileName(const QDateTime& nominalTime) {
     const RinexInterval interval = rinexInterval(settings::text(settings::rnxIntr), nominalTime);
     nextCloseEpoch = interval.end;
 
-    const auto [id4, suffix] = rinexStationName(stream.staID);
-    const QString stem = settings::rinexDirectory() + id4;
+    directory = settings::rinexDirectory(directory);
+    const auto& [id4, suffix] = stationName;
+    const QString stem = directory + id4;
     if (const QString extension = settings::text(settings::rnxSkel); !extension.isEmpty())
         sklName = stem + suffix + '.' + extension;
     const QString dayOfYear = QString::asprintf("%03d", nominalTime.date().dayOfYear());

@@ -2,6 +2,7 @@
 
 #include "outputfile.h"
 #include "rinexformat.h"
+#include "stationnames.h"
 
 #include <QUrl>
 
@@ -16,8 +17,9 @@
 /// its file without starting the script, and drops what is pending.
 class srxRinex {
 public:
-    srxRinex(const QByteArray& staID, const QUrl& mountPoint, const QByteArray& format, const QByteArray& latitude,
-             const QByteArray& longitude, const QByteArray& nmea, Reporter report, std::stop_token stop = {});
+    srxRinex(const QByteArray& staID, RinexStationName stationName, const QUrl& mountPoint, const QByteArray& format,
+             const QByteArray& latitude, const QByteArray& longitude, const QByteArray& nmea, Reporter report,
+             std::stop_token stop = {});
 
     /// Adds a copy of the observation to its epoch.
     void deepCopy(const Observation& obs);
@@ -41,6 +43,7 @@ private:
     int downloadSkeleton();
 
     rinex::StreamInfo stream;
+    RinexStationName stationName;
     QUrl mountPoint;
     QString rnxScriptName;
     std::stop_token stop;
@@ -49,6 +52,7 @@ private:
     std::map<Milliseconds, Satellites> recentlyWritten;
 
     OutputFile out;
+    QString directory;
     QString fName;
     QDateTime nextCloseEpoch; ///< invalid before the first file
     bool headerWritten = false;

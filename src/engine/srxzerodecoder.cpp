@@ -4,8 +4,8 @@
 #include "srxutils.h"
 #include "wallclock.h"
 
-srxZeroDecoder::srxZeroDecoder(const QString& staID, Reporter report)
-    : fileName(settings::rinexDirectory() + safeFileName(staID)), out(std::move(report)) {
+srxZeroDecoder::srxZeroDecoder(const QString& staID, Reporter report, const QString& lastDirectory)
+    : fileName(settings::rinexDirectory(lastDirectory) + safeFileName(staID)), out(std::move(report)) {
     reopen();
 }
 

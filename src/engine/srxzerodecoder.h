@@ -8,8 +8,8 @@
 /// Decodes nothing: stores a stream's bytes unchanged, in one file per local day in the RINEX directory.
 class srxZeroDecoder : public GPSDecoder {
 public:
-    /// Opens the day's file at once.
-    srxZeroDecoder(const QString& staID, Reporter report);
+    /// Opens the day's file at once. `lastDirectory` serves if the option has been emptied since the stream started.
+    srxZeroDecoder(const QString& staID, Reporter report, const QString& lastDirectory = {});
 
     void Decode(const char* data, int length) override;
 

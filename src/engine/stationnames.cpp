@@ -1,6 +1,5 @@
 #include "stationnames.h"
 
-#include "settings.h"
 #include "srxutils.h"
 #include "streamentry.h"
 
@@ -73,12 +72,11 @@ private:
     }
 };
 
-std::shared_ptr<const StationIndex> currentIndex() {
+std::shared_ptr<const StationIndex> indexOf(const QStringList& entries) {
     static std::mutex mutex;
     static std::shared_ptr<const StationIndex> index;
 
-    // While the option is unchanged the two lists share their data, and comparing them costs nothing.
-    const QStringList entries = settings::list(settings::mountPoints);
+    // Within a run the two lists share their data, and comparing them costs nothing.
     const std::scoped_lock guard(mutex);
     if (!index || index->entries != entries)
         index = std::make_shared<const StationIndex>(entries);
@@ -87,14 +85,14 @@ std::shared_ptr<const StationIndex> currentIndex() {
 
 } // namespace
 
-QByteArray stationIdentifier(const QString& mountpoint, int iMount) {
-    const auto index = currentIndex();
+QByteArray stationIdentifier(const QString& mountpoint, int iMount, const QStringList& entries) {
+    const auto index = indexOf(entries);
     QByteArray name = mountpoint.toLatin1();
     return index->mountpoints.value(iMount) == name ? index->identifiers[iMount] : name;
 }
 
-RinexStationName rinexStationName(const QByteArray& staID) {
-    const auto index = currentIndex();
+RinexStationName rinexStationName(const QByteArray& staID, const QStringList& entries) {
+    const auto index = indexOf(entries);
     const QString name = asFileName(staID);
     const QString id4 = name.left(id4Length);
     // Numbering or encoding can give an ID4 that stands in no entry, hence the second test.

@@ -229,7 +229,7 @@ void srxWindow::slotGetData() {
     const QStringList entries = streamTable->entries();
     for (int row = 0; row < entries.size(); ++row) {
         const StreamEntry entry = StreamEntry::parse(entries[row]).value();
-        srxGetThread& thread = caster->addGetThread(std::make_unique<srxGetThread>(entry, row));
+        srxGetThread& thread = caster->addGetThread(std::make_unique<srxGetThread>(entry, row, entries));
         connect(&thread, &srxGetThread::newMessage, this, &srxWindow::log);
         connect(&thread, &srxGetThread::newBytes, streamTable->counter(row), &srxTableItem::slotNewBytes);
         thread.start();

@@ -179,6 +179,14 @@ TEST_F(StreamThread, RejectsEpochsFarFromTheClockAndSamplesOnlyRinex) {
     EXPECT_TRUE(eventually([&] { return firstFlags == "100"; }));
 }
 
+TEST_F(StreamThread, ARawStreamThatConnectsLateKeepsTheDirectoryOfItsStart) {
+    settings::store({{settings::rnxPath, path()}});
+    start(sim::sendAndClose(""), "ZERO");
+    settings::store({{settings::rnxPath, ""}});
+    caster.serve("/ABCD0", sim::sendAndHold(icy + "raw"));
+    EXPECT_TRUE(eventually([&] { return read(files("ABCD0_*").value(0)) == "raw"; }));
+}
+
 TEST_F(StreamThread, OneThatGivesUpRemovesOnlyItself) {
     caster.serve("/ABCD0", sim::protect("dXNlcjo=", sim::sendAndHold(icy)));
     caster.serve("/ABCD1", sim::sendAndHold(icy));

@@ -20,7 +20,7 @@ protected:
 
     void startWriter() {
         const QUrl url(QString::fromStdString("//" + caster.authority() + "/ABCD0"));
-        writer.emplace("ABCD0", url, "RTCM_3.0", "50", "8", "no", report);
+        writer.emplace("ABCD0", RinexStationName{"ABCD", ""}, url, "RTCM_3.0", "50", "8", "no", report);
     }
 
     /// Seconds count from 2007-02-01 10:00.
@@ -113,6 +113,18 @@ TEST_F(RinexWriter, ContinuesAFileOnlyWhenAppendingOrAfterAReconnection) {
     }
     write("ABCD032K01.07O", "old\n");
     EXPECT_THAT(newFile(1), testing::StartsWith(header)) << "one reconnection continues one file";
+}
+
+TEST_F(RinexWriter, FollowsANewDirectoryButNotAnEmptiedOne) {
+    QDir().mkdir(path("new"));
+    startWriter();
+    int minute = 0;
+    for (const QString& directory : {QString(), path("new"), QString()}) {
+        settings::store({{settings::rnxPath, directory}});
+        newFile(minute++);
+    }
+    EXPECT_THAT(files("*O"), ElementsAre(firstFile));
+    EXPECT_THAT(QDir(path("new")).entryList(QDir::Files), ElementsAre("ABCD032K01.07O", "ABCD032K02.07O"));
 }
 
 TEST_F(RinexWriter, ReportsAFileItCannotWriteAndRunsNoScriptForIt) {

@@ -1,10 +1,7 @@
 #include "fixtures.h"
-#include "settings.h"
 #include "stationnames.h"
 
-using StationNames = ScratchTest;
-
-TEST_F(StationNames, NoTwoStreamsShareAnIdentifierOrAFile) {
+TEST(StationNames, NoTwoStreamsShareAnIdentifierOrAFile) {
     // The mountpoints, and for each "identifier=name in RINEX files".
     const std::pair<QString, QString> cases[] = {
         {"ABCD0 WXYZ0", "ABCD0=ABCD WXYZ0=WXYZ"},
@@ -20,12 +17,12 @@ TEST_F(StationNames, NoTwoStreamsShareAnIdentifierOrAFile) {
         QStringList entries{"short"}; // counts for the position only
         for (const QString& mountpoint : mountpoints)
             entries += QString("//host%1:2101/%2 RTCM_3 0 0 no").arg(entries.size()).arg(mountpoint);
-        settings::store({{settings::mountPoints, entries}});
 
         QStringList names;
         for (int i = 0; i < mountpoints.size(); ++i) {
-            const QByteArray id = stationIdentifier(mountpoints[i], i + 1);
-            names += id + '=' + rinexStationName(id).id4 + rinexStationName(id).suffix;
+            const QByteArray id = stationIdentifier(mountpoints[i], i + 1, entries);
+            const auto [id4, suffix] = rinexStationName(id, entries);
+            names += id + '=' + id4 + suffix;
         }
         EXPECT_EQ(names.join(' '), expected);
     }

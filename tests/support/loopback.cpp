@@ -1,7 +1,6 @@
 #include "loopback.h"
 
 #include <chrono>
-#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -137,6 +136,16 @@ Handler sendAndDrip(std::string bytes) {
         request.socket.send(bytes);
         while (request.socket.pause(20))
             request.socket.send("drip\r\n");
+    };
+}
+
+Handler sendInTwoSteps(std::string first, std::shared_ptr<std::atomic<bool>> go, std::string second) {
+    return [first = std::move(first), go = std::move(go), second = std::move(second)](const Request& request) {
+        request.socket.send(first);
+        while (!*go && request.socket.pause(5)) {
+        }
+        request.socket.send(second);
+        request.socket.waitForClose();
     };
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -63,6 +64,9 @@ Handler sendAndHold(std::string bytes);
 
 /// Sends the bytes, and then a short line every few milliseconds, without end.
 Handler sendAndDrip(std::string bytes);
+
+/// Sends `first`, then `second` as soon as `go` is set, and holds the connection.
+Handler sendInTwoSteps(std::string first, std::shared_ptr<std::atomic<bool>> go, std::string second);
 
 Handler sourceTable(const std::string& records);
 
