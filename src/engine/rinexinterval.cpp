@@ -11,9 +11,9 @@ RinexInterval rinexInterval(const QString& rnxIntr, const QDateTime& time) {
         const int number = rnxIntr.section("min", 0, 0).toInt();
         const int length = number > 0 ? number : usualLength;
         const int start = time.time().minute() / length * length;
-        return {hourLetter + QString::asprintf("%02d", start), atMinute(std::min(start + length, 60))};
+        return {hourLetter + QString::asprintf("%02d", start), atMinute(start), atMinute(std::min(start + length, 60))};
     }
     if (rnxIntr == "1 hour")
-        return {hourLetter, atMinute(60)};
-    return {"0", midnight.addDays(1)};
+        return {hourLetter, atMinute(0), atMinute(60)};
+    return {"0", midnight, midnight.addDays(1)};
 }

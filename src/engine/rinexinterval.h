@@ -5,7 +5,7 @@
 /// The span of time that one RINEX file covers.
 struct RinexInterval {
     QString namePart; ///< "K15" for minutes, "K" for an hour, "0" for a day
-    QDateTime end;
+    QDateTime start, end;
 };
 
 /// The interval that holds `time`, for a value of the "rnxIntr" option.

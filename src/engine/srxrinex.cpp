@@ -90,24 +90,26 @@ void srxRinex::writeEpoch(const std::vector<Observation>& epoch) {
 }
 
 void srxRinex::openFile(const QDateTime& nominalTime) {
-    resolveFileName(nominalTime);
-    out.open(fName, reconnectFlag || settings::appendFiles());
+    const RinexInterval interval = rinexInterval(settings::text(settings::rnxIntr), nominalTime);
+    // An interval that was lengthened during the run reaches back, and its name can be that of a finished file.
+    const bool reachesBack = nextCloseEpoch.isValid() && interval.start < nextCloseEpoch;
+    nextCloseEpoch = interval.end;
+
+    resolveFileName(nominalTime, interval.namePart);
+    out.open(fName, reachesBack || reconnectFlag || settings::appendFiles());
     if (!out.isEmpty())
         reconnectFlag = false;
     skeletonRead = headerWritten = epochWritten = false;
 }
 
-void srxRinex::resolveFileName(const QDateTime& nominalTime) {
-    const RinexInterval interval = rinexInterval(settings::text(settings::rnxIntr), nominalTime);
-    nextCloseEpoch = interval.end;
-
+void srxRinex::resolveFileName(const QDateTime& nominalTime, const QString& intervalPart) {
     directory = settings::rinexDirectory(directory);
     const auto& [id4, suffix] = stationName;
     const QString stem = directory + id4;
     if (const QString extension = settings::text(settings::rnxSkel); !extension.isEmpty())
         sklName = stem + suffix + '.' + extension;
     const QString dayOfYear = QString::asprintf("%03d", nominalTime.date().dayOfYear());
-    fName = stem + dayOfYear + interval.namePart + suffix + nominalTime.toString(".yy") + 'O';
+    fName = stem + dayOfYear + intervalPart + suffix + nominalTime.toString(".yy") + 'O';
 }
 
 /// Returns whether the file now has a header. One that is continued has it already.

@@ -36,7 +36,7 @@ private:
 
     void writeEpoch(const std::vector<Observation>& epoch);
     void openFile(const QDateTime& nominalTime);
-    void resolveFileName(const QDateTime& nominalTime);
+    void resolveFileName(const QDateTime& nominalTime, const QString& intervalPart);
     bool writeHeader(const QDateTime& epochTime);
     void closeFile();
     void readSkeleton();

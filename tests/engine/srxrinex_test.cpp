@@ -115,6 +115,15 @@ TEST_F(RinexWriter, ContinuesAFileOnlyWhenAppendingOrAfterAReconnection) {
     EXPECT_THAT(newFile(1), testing::StartsWith(header)) << "one reconnection continues one file";
 }
 
+TEST_F(RinexWriter, ALengthenedIntervalContinuesTheFinishedFileOfItsName) {
+    startWriter();
+    const std::string finished = newFile(0);
+    settings::store({{settings::rnxIntr, "15 min"}});
+    newFile(1);
+    EXPECT_THAT(read(firstFile), testing::StartsWith(finished));
+    EXPECT_EQ(sim::readRinex(read(firstFile)).size(), 3);
+}
+
 TEST_F(RinexWriter, FollowsANewDirectoryButNotAnEmptiedOne) {
     QDir().mkdir(path("new"));
     startWriter();
