@@ -17,7 +17,11 @@ void srxZeroDecoder::Decode(const char* data, int length) {
 void srxZeroDecoder::reopen() {
     const QDate today = wallclock::localNow().date();
     if (today != fileDate) {
-        out.open(fileName + today.toString("_yyMMdd"), settings::appendFiles());
+        // After the clock has stepped back, days come a second time.
+        const bool isNewDay = !latestDate.isValid() || today > latestDate;
+        out.open(fileName + today.toString("_yyMMdd"), !isNewDay || settings::appendFiles());
         fileDate = today;
+        if (isNewDay)
+            latestDate = today;
     }
 }

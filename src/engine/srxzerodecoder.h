@@ -19,4 +19,5 @@ private:
     QString fileName; ///< without the date
     OutputFile out;
     QDate fileDate;
+    QDate latestDate; ///< of all files so far
 };

@@ -62,6 +62,20 @@ TEST_F(Files, RawFilesFollowTheLocalDayAndStayInTheirDirectory) {
     EXPECT_EQ(read(".._A_B_240316"), "next day");
 }
 
+TEST_F(Files, AClockThatStepsBackOverMidnightEmptiesNoRawFile) {
+    const ScopedVariable zone("TZ", "UTC0");
+    FrozenClock clock("2024-03-15T23:59:00");
+    settings::store({{settings::rnxPath, path()}});
+    write("RAW_240316", "of another run");
+    srxZeroDecoder decoder("RAW", report);
+    for (const std::string time : {"15T23:59:58", "16T00:00:01", "15T23:59:59", "16T00:00:02"}) {
+        clock.set(QString::fromStdString("2024-03-" + time));
+        decode(decoder, time.substr(8));
+    }
+    EXPECT_EQ(read("RAW_240315"), ":58:59");
+    EXPECT_EQ(read("RAW_240316"), ":01:02");
+}
+
 TEST_F(Files, ARestartContinuesTheRawFileOnlyWhenAppending) {
     const ScopedVariable zone("TZ", "UTC0");
     const FrozenClock clock("2024-03-15T12:00:00");
