@@ -13,6 +13,8 @@
 
 namespace {
 
+// The port is open to anyone, and its clients must not use up the memory or the descriptors that the streams need.
+constexpr int maxClients = 64;
 constexpr int maxClientBacklogMiB = 16;
 
 bool hasStoredOutput() {
@@ -153,6 +155,14 @@ void srxCaster::sendToClients(const std::string& bytes) {
 
 void srxCaster::slotNewConnection() {
     while (QTcpSocket* client = server.nextPendingConnection()) {
+        if (sockets.size() >= maxClients) {
+            delete client;
+            if (!std::exchange(refusalReported, true))
+                emit newMessage("Binary output: " + QByteArray::number(maxClients) +
+                                " clients connected, refusing further ones");
+            continue;
+        }
+        refusalReported = false;
         sockets += client;
         connect(client, &QTcpSocket::readyRead, this, [client] { client->skip(client->bytesAvailable()); });
         connect(client, &QTcpSocket::disconnected, this, [this, client] {

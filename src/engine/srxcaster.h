@@ -66,6 +66,7 @@ private:
     std::optional<OutputFile> outFile;
     QList<QTcpSocket*> sockets; ///< owned by `server`
     QTcpServer server{this};
+    bool refusalReported = false; ///< since the last client was admitted
 
     std::map<std::int64_t, std::vector<Observation>> epochs; ///< by second since the GPS epoch, in order of arrival
     std::optional<std::int64_t> lastDumpSec;

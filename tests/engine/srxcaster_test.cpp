@@ -141,4 +141,27 @@ TEST_F(Synchroniser, ClientsThatLeaveTalkOrStallDoNotDisturbTheOthers) {
     EXPECT_TRUE(eventually([&] { return clientCount() == 1; }));
 }
 
+TEST_F(Synchroniser, ServesAtMost64Clients) {
+    start("", port.port());
+    std::vector<sim::Socket> clients;
+    for (const int round : {1, 2}) {
+        while (clients.size() < 64) {
+            clients.push_back(sim::Socket::connectTo(port.port()));
+            ASSERT_TRUE(eventually([&] { return clientCount() == std::ssize(clients); }));
+        }
+        for (int i = 0; i < 3; ++i) {
+            const auto refused = sim::Socket::connectTo(port.port());
+            ASSERT_TRUE(eventually([&] { return !refused.pause(0); }));
+        }
+        EXPECT_EQ(log, QByteArrayList(round, "Binary output: 64 clients connected, refusing further ones"));
+
+        feed(round);
+        feed(round + 1);
+        std::string received;
+        EXPECT_TRUE(eventually([&] { return clients.back().receive(received, 0) && !received.empty(); }));
+        clients.pop_back();
+        ASSERT_TRUE(eventually([&] { return clientCount() == 63; }));
+    }
+}
+
 } // namespace
