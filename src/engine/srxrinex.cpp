@@ -79,37 +79,39 @@ void srxRinex::dumpEpoch(double maxTime) {
 void srxRinex::writeEpoch(const std::vector<Observation>& epoch) {
     const Observation& first = epoch.front();
     const QDateTime nominalTime = dateAndTimeFromGPSweek(first.GPSWeek, first.roundedSecond());
-    if (!nextCloseEpoch.isValid() || nominalTime >= nextCloseEpoch) {
-        closeFile();
-        openFile(nominalTime);
-    }
+    if (!nextCloseEpoch.isValid() || nominalTime >= nextCloseEpoch)
+        switchFile(nominalTime);
     if (!headerWritten)
         headerWritten = writeHeader(dateAndTimeFromGPSweek(first.GPSWeek, first.GPSWeeks));
     if (headerWritten && out.write(rinex::formatEpoch(epoch)))
         epochWritten = true;
 }
 
-void srxRinex::openFile(const QDateTime& nominalTime) {
+void srxRinex::switchFile(const QDateTime& nominalTime) {
     const RinexInterval interval = rinexInterval(settings::text(settings::rnxIntr), nominalTime);
-    // An interval that was lengthened during the run reaches back, and its name can be that of a finished file.
+    // An interval that was lengthened during the run reaches back, and its name can be that of an earlier file.
     const bool reachesBack = nextCloseEpoch.isValid() && interval.start < nextCloseEpoch;
     nextCloseEpoch = interval.end;
 
-    resolveFileName(nominalTime, interval.namePart);
+    const QString name = resolveFileName(nominalTime, interval.namePart);
+    if (name == fName)
+        return; // not complete after all, and the script might take it away
+    closeFile();
+    fName = name;
     out.open(fName, reachesBack || reconnectFlag || settings::appendFiles());
     if (!out.isEmpty())
         reconnectFlag = false;
     skeletonRead = headerWritten = epochWritten = false;
 }
 
-void srxRinex::resolveFileName(const QDateTime& nominalTime, const QString& intervalPart) {
+QString srxRinex::resolveFileName(const QDateTime& nominalTime, const QString& intervalPart) {
     directory = settings::rinexDirectory(directory);
     const auto& [id4, suffix] = stationName;
     const QString stem = directory + id4;
     if (const QString extension = settings::text(settings::rnxSkel); !extension.isEmpty())
         sklName = stem + suffix + '.' + extension;
     const QString dayOfYear = QString::asprintf("%03d", nominalTime.date().dayOfYear());
-    fName = stem + dayOfYear + intervalPart + suffix + nominalTime.toString(".yy") + 'O';
+    return stem + dayOfYear + intervalPart + suffix + nominalTime.toString(".yy") + 'O';
 }
 
 /// Returns whether the file now has a header. One that is continued has it already.

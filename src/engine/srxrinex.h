@@ -35,8 +35,8 @@ private:
     using Satellites = std::bitset<128>;
 
     void writeEpoch(const std::vector<Observation>& epoch);
-    void openFile(const QDateTime& nominalTime);
-    void resolveFileName(const QDateTime& nominalTime, const QString& intervalPart);
+    void switchFile(const QDateTime& nominalTime);
+    QString resolveFileName(const QDateTime& nominalTime, const QString& intervalPart);
     bool writeHeader(const QDateTime& epochTime);
     void closeFile();
     void readSkeleton();

@@ -115,13 +115,21 @@ TEST_F(RinexWriter, ContinuesAFileOnlyWhenAppendingOrAfterAReconnection) {
     EXPECT_THAT(newFile(1), testing::StartsWith(header)) << "one reconnection continues one file";
 }
 
-TEST_F(RinexWriter, ALengthenedIntervalContinuesTheFinishedFileOfItsName) {
+TEST_F(RinexWriter, ALengthenedIntervalContinuesTheFileOfItsName) {
+    writeScript("script", R"(basename "$1" >> )" + path("started").toStdString());
+    settings::store({{settings::rnxScript, path("script")}});
     startWriter();
-    const std::string finished = newFile(0);
+    newFile(0);
+    settings::store({{settings::rnxIntr, "2 min"}});
+    newFile(1); // the first file is still open
+    newFile(2);
     settings::store({{settings::rnxIntr, "15 min"}});
-    newFile(1);
-    EXPECT_THAT(read(firstFile), testing::StartsWith(finished));
-    EXPECT_EQ(sim::readRinex(read(firstFile)).size(), 3);
+    newFile(4); // it has been completed
+    EXPECT_EQ(sim::readRinex(read(firstFile)).size(), 2 + 2 + 1);
+
+    const auto started = [&] { return QString::fromStdString(read("started")).split('\n'); };
+    ASSERT_TRUE(eventually([&] { return started().contains(firstFile) && started().contains("ABCD032K02.07O"); }));
+    EXPECT_EQ(started().count(firstFile), 1);
 }
 
 TEST_F(RinexWriter, FollowsANewDirectoryButNotAnEmptiedOne) {
