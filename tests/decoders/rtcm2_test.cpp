@@ -239,4 +239,49 @@ TEST_F(Rtcm2, GpsGoesOnWhenGlonassFallsSilent) {
     EXPECT_EQ(send('G', 13, 1), "G05@3612");
 }
 
+TEST_F(Rtcm2, APhaseStaysInItsBlockWhileTheSatelliteIsInView) {
+    // A range of 20000 km is 12.53 blocks of GPS L1 cycles and 9.76 of L2; 18900 km are 11.84 and 9.23.
+    constexpr double block = 1 << 23;
+    int second = 0;
+    const auto phases = [&](double range, double sent, int number = 5, int kinds = 8) {
+        std::string bytes;
+        for (int kind = 0; kind < kinds; ++kind) {
+            const int type = 18 + kind / 2 % 2;
+            const std::int64_t value = std::llround(type == 18 ? -256 * sent : 50 * range);
+            bytes += encoder.message({type, kind % 2 * 2, kind >= 4, second * 1'000'000LL, {{number, value}}});
+        }
+        ++second;
+        const auto records = decode(decoder, bytes);
+        return records.empty() || records.back().satSys != 'R' ? std::pair(0.0, 0.0)
+                                                               : std::pair(records.back().L1, records.back().L2);
+    };
+    const auto blocks = [&](int l1, int l2, double rest) { return std::pair(l1 * block + rest, l2 * block + rest); };
+    send('R', 0); // announces GLONASS
+
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        bool continues;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"a long sampling interval", [&] { second += 59; }, true},
+        {"a lost message", [&] { phases(20000e3, 100, 5, 7); }, true},
+        {"a missing range", [&] { phases(0, 100); }, true},
+        {"an absence", [&] { phases(20000e3, 100, 6); }, false},
+        {"a gap", [&] { second += 60; }, false},
+        {"a lost connection", [&] { decoder.connectionLost(); }, false},
+    };
+    for (const Case& c : cases) {
+        second += 100;
+        EXPECT_EQ(phases(20000e3, 100), blocks(13, 10, 100)) << c.what;
+        c.between();
+        EXPECT_EQ(phases(18900e3, 200), c.continues ? blocks(13, 10, 200) : blocks(12, 9, 200)) << c.what;
+    }
+
+    second += 100;
+    EXPECT_EQ(phases(20000e3, block - 100), blocks(13, 10, -100));
+    EXPECT_EQ(phases(18900e3, -block + 100), blocks(13, 10, 100)) << "the sent value wraps";
+}
+
 } // namespace

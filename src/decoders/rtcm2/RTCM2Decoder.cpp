@@ -2,6 +2,9 @@
 
 #include "srxutils.h"
 
+#include <algorithm>
+#include <utility>
+
 void RTCM2Decoder::Decode(const char* data, int length) {
     Reference now;
     currentGPSWeeks(now.week, now.secs);
@@ -27,6 +30,7 @@ void RTCM2Decoder::Decode(const char* data, int length) {
 void RTCM2Decoder::connectionLost() {
     buffer.clear();
     station.reset();
+    outage = true;
 }
 
 /// One in 256 words of a damaged message looks like a header, with good parity, and would swallow the messages behind
@@ -49,8 +53,11 @@ void RTCM2Decoder::takePacket(Reference now) {
     if (obs.allGPS() && obs.isEndedBy(packet))
         takeEpoch();
     // That wait can span an outage, after which the clock would place the epoch in another hour.
-    if (!obs.allGPS())
+    if (!obs.allGPS()) {
         reference = now;
+        if (std::exchange(outage, false))
+            arcs.clear();
+    }
     obs.extract(packet);
     if (obs.valid())
         takeEpoch();
@@ -68,8 +75,30 @@ void RTCM2Decoder::takeEpoch() {
         record.C1 = obs.rangeC1[i];
         record.P1 = obs.rangeP1[i];
         record.P2 = obs.rangeP2[i];
-        record.L1 = obs.resolvedPhase_L1(i);
-        record.L2 = obs.resolvedPhase_L2(i);
+        auto& [l1, l2] = arcs[obs.satIds[i]];
+        record.L1 = l1.follow(obs.resolvedPhase_L1(i), epoch.time());
+        record.L2 = l2.follow(obs.resolvedPhase_L2(i), epoch.time());
     }
+    forgetAbsentSatellites();
     obs.clear();
+}
+
+/// An epoch that has lost a GLONASS message does not tell which of those satellites are in view.
+void RTCM2Decoder::forgetAbsentSatellites() {
+    std::erase_if(arcs, [this](const auto& satellite) {
+        const int id = satellite.first;
+        return (id < rtcm2::RTCM2_Obs::glonassOffset || obs.allGLONASS()) && std::ranges::count(obs.satIds, id) == 0;
+    });
+}
+
+/// The range cannot choose the block each time: over a pass, a GLONASS phase drifts against the range in GPS
+/// wavelengths by several per cent of a block, and a receiver that counts from lock may begin at a block's edge.
+double RTCM2Decoder::Arc::follow(double resolved, double now) {
+    constexpr double block = rtcm2::RTCM2_Obs::phaseBlock;
+    constexpr double longestGap = 60; // s; a phase takes over ten minutes to move by half a block
+    if (resolved == 0)
+        return 0;
+    const bool continues = std::abs(now - std::exchange(time, now)) <= longestGap;
+    phase = continues ? resolved + std::round((phase - resolved) / block) * block : resolved;
+    return phase;
 }

@@ -180,15 +180,14 @@ double RTCM2_Obs::resolvedPhase_L2(int i) const {
     return resolvedPhase(i, phaseL2, gnss::lambda_L2);
 }
 
-// The messages do not name a GLONASS satellite's frequency; the GPS wavelength is near enough to choose the block.
+// The messages do not name a GLONASS satellite's frequency; the GPS wavelength is near enough for a first block.
 double RTCM2_Obs::resolvedPhase(int i, const std::vector<double>& phases, double wavelength) const {
-    constexpr double block = 1 << 23; // cycles
     if (!isComplete(i))
         return 0;
     const double range = rangeC1[i] != 0 ? rangeC1[i] : rangeP1[i];
     if (range == 0 || phases[i] == 0)
         return 0;
-    return phases[i] + std::floor((range / wavelength - phases[i]) / block + 0.5) * block;
+    return phases[i] + std::floor((range / wavelength - phases[i]) / phaseBlock + 0.5) * phaseBlock;
 }
 
 void RTCM2_Obs::resolveEpoch(int refWeek, double refSecs, int& week, double& secs) const {

@@ -13,6 +13,7 @@ namespace rtcm2 {
 class RTCM2_Obs {
 public:
     static constexpr int glonassOffset = 200;
+    static constexpr double phaseBlock = 1 << 23; ///< cycles
 
     /// Forgets the epoch, but not that the stream has GLONASS.
     void clear();
