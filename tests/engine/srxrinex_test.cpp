@@ -144,6 +144,19 @@ TEST_F(RinexWriter, FollowsANewDirectoryButNotAnEmptiedOne) {
     EXPECT_THAT(QDir(path("new")).entryList(QDir::Files), ElementsAre("ABCD032K01.07O", "ABCD032K02.07O"));
 }
 
+TEST_F(RinexWriter, FollowsANewSkeletonExtensionButNotAnEmptiedOne) {
+    write("ABCD.SKL", "FIRST SKELETON\n");
+    write("ABCD.HDR", "SECOND SKELETON\n");
+    startWriter();
+    EXPECT_THAT(newFile(0), HasSubstr("FIRST SKELETON"));
+    settings::store({{settings::rnxSkel, "HDR"}});
+    EXPECT_THAT(newFile(1), HasSubstr("SECOND SKELETON"));
+
+    write("ABCD.HDR", "EDITED SKELETON\n");
+    settings::store({{settings::rnxSkel, ""}});
+    EXPECT_THAT(newFile(2), HasSubstr("EDITED SKELETON"));
+}
+
 TEST_F(RinexWriter, ReportsAFileItCannotWriteAndRunsNoScriptForIt) {
     writeScript("script", "echo \"$1\" >> " + path("started").toStdString());
     settings::store({{settings::rnxPath, path("later")}, {settings::rnxScript, path("script")}});
